@@ -1,0 +1,20 @@
+#include "support/TestFolders.h"
+
+namespace testsupport {
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value)
+    : name_(name), old_(qgetenv(name)), hadOld_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadOld_)
+        qputenv(name_.constData(), old_);
+    else
+        qunsetenv(name_.constData());
+}
+
+AppDataFolders::AppDataFolders()
+    : configHome_("XDG_CONFIG_HOME", roaming_.path()), dataHome_("XDG_DATA_HOME", common_.path()) {}
+
+}  // namespace testsupport
