@@ -1,0 +1,12 @@
+#pragma once
+// The application-data folders. On Linux the roaming one is $XDG_CONFIG_HOME (else ~/.config) and
+// the common one $XDG_DATA_HOME (else ~/.local/share); on Windows %APPDATA% and %ProgramData%.
+// The empty text when none is known: callers apply their own fallbacks.
+#include <QString>
+
+namespace corvanta {
+
+QString roamingAppDataFolder();
+QString commonAppDataFolder();
+
+}  // namespace corvanta

@@ -1,0 +1,58 @@
+#pragma once
+// A top-level window. Components are created in the derived class's constructor as children of
+// the form (or of its panels); handlers are std::function members bound there.
+#include "platform/vcl/Control.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QEventLoop;
+
+class TForm : public corvanta::Control<QWidget> {
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    // Size of the area inside the window frame.
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void SetClientWidth(int width);
+    void SetClientHeight(int height);
+
+    // Non-modal showing; a form that is already visible is only brought to the front.
+    void Show();
+    // Shows the form modally and returns its modal result once it closes; a form closed by its
+    // close box gives mrCancel. Goes through uiHooks().modal when one is installed.
+    TModalResult ShowModal();
+    // Hides the form; closing the main form ends Application->Run().
+    void Close();
+
+    // Setting a non-zero result on a modal form closes it once the running handler has returned.
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result);
+
+    bool isModal() const { return modalRunning_; }
+
+    // Run by Application->CreateForm right after construction (not guarded).
+    std::function<void()> OnCreate;
+    // Runs (guarded) each time the form becomes visible: first show and every show after closing.
+    std::function<void()> OnShow;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void endModalIfResultSet();
+    bool pressDefaultButton();
+
+    TModalResult modalResult_ = mrNone;
+    bool modalRunning_ = false;
+    QEventLoop* modalLoop_ = nullptr;
+    bool placed_ = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Everything a form needs, in one include.
+#include "platform/vcl/Control.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/TApplication.h"
+#include "platform/vcl/TButton.h"
+#include "platform/vcl/TDataModule.h"
+#include "platform/vcl/TEdit.h"
+#include "platform/vcl/TForm.h"
+#include "platform/vcl/TLabel.h"
+#include "platform/vcl/TMemo.h"
+#include "platform/vcl/TPanel.h"
+#include "platform/vcl/TSaveDialog.h"
+#include "platform/vcl/TSplitter.h"
+#include "platform/vcl/UiHooks.h"
