@@ -1,0 +1,382 @@
+#include "database/QueryCatalog.h"
+
+#include <sstream>
+#include <stdexcept>
+
+namespace dbtest {
+
+bool Compatible(Kind kind, Oid type) {
+    switch (kind) {
+        case Kind::String: return type == oid::Varchar || type == oid::Bpchar;
+        case Kind::Memo: return type == oid::Text;
+        case Kind::Integer: return type == oid::Int2 || type == oid::Int4;
+        case Kind::Float: return type == oid::Float4 || type == oid::Float8 || type == oid::Numeric;
+        case Kind::Date:
+        case Kind::DateTime: return type == oid::Date || type == oid::Timestamp;
+        case Kind::Boolean: return type == oid::Bool;
+    }
+    return false;
+}
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+        case Kind::String: return "string";
+        case Kind::Memo: return "memo";
+        case Kind::Integer: return "integer";
+        case Kind::Float: return "float";
+        case Kind::Date: return "date";
+        case Kind::DateTime: return "date-time";
+        case Kind::Boolean: return "boolean";
+    }
+    return "?";
+}
+
+std::string Query::sql() const {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}
+
+namespace {
+
+// Fields of one kind from a blank-separated list of names.
+std::vector<Field> Of(Kind kind, const std::string& names) {
+    std::vector<Field> out;
+    std::istringstream in(names);
+    for (std::string name; in >> name;) out.push_back({name, kind});
+    return out;
+}
+
+std::vector<Field> Join(std::initializer_list<std::vector<Field>> parts) {
+    std::vector<Field> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+Param Str(const std::string& name, const std::string& value) { return {name, oid::Text, value}; }
+Param Int(const std::string& name, const std::string& value) { return {name, oid::Int4, value}; }
+Param Day(const std::string& name, const std::string& value) { return {name, oid::Date, value}; }
+
+std::vector<Field> EmitentFields() {
+    return Join({
+        Of(Kind::String, "emitent operator_parola eu_punct_lucru em_email_adr em_outgoing_email_server"),
+        Of(Kind::Integer, "em_outgoing_email_port"),
+        Of(Kind::Boolean, "em_outgoing_email_secure"),
+        Of(Kind::String, "em_outgoing_email_user em_outgoing_email_psw"),
+        Of(Kind::String,
+           "emitent_corect cod_casier_pos banca_eu_default cont_banca_eu_default casa moneda "
+           "magazie_sursa_default magazie_dest_default functie com_int loc nr_obiect ci_nume ci_serie ci_nr "
+           "ci_elib cnp transport_mijloc transport_nr tel_fix tel_mobil lang rol_web rol_win web_theme"),
+        Of(Kind::Boolean,
+           "este_emitent este_operator este_comisionar este_sofer da_nu_schimbare_pl da_nu_adaugare_partener "
+           "da_nu_adaugare_articol da_nu_acces_la_politica_pret da_nu_modif_data_listare "
+           "da_nu_acces_limita_creditare prez_of_stoc_fact_cl prez_of_stoc_av_exp prez_of_stoc_bte prez_of_stoc_bc "
+           "pret_fact_cl_cu_tva da_nu_fact_pe_calc da_nu_modif_nr_fact_pe_calc da_nu_fact_autocopy "
+           "da_nu_aviz_autocopy da_nu_modif_data_livrare da_nu_fact_ci_rosu em_outlook discontinued "
+           "vede_pret_stoc da_nu_generare_op"),
+        Of(Kind::Integer, "nr_zile_prezentare_doc"),
+        Of(Kind::Float, "proc_comisionar"),
+        Of(Kind::Date, "ci_data_elib data_ins"),
+        Of(Kind::DateTime, "data_export data_import"),
+    });
+}
+
+std::vector<Field> EuFields() {
+    return Join({
+        Of(Kind::Memo, "jas_ip jas_ip_ext"),
+        Of(Kind::String,
+           "cod_cci atribut_fiscal tip_societate reg_comert_jud reg_comert_nr reg_comert_jud_suc reg_comert_nr_suc "
+           "cnp_a eu eu_sediu trezoreria trezoreria_cont tara localit adresa telefon fax email_adr web_adr "
+           "nr_insp_munca formula_calcul_co formula_calcul_avans_q nr_autorizatie_alcool metoda_stoc "
+           "tip_contabilitate strada nr_strada bloc scara etaj apt sector cod_postal_adresa sup_eu_denumire "
+           "sup_eu_cui eu_cui eu_cif eu_reprezentant_legal cod_caen tip_administrare_soc capital_social "
+           "casa_asig_sanatate nr_licenta_turism mod_plata_tva gln reges_cod_tip_angajator "
+           "reges_cod_forma_organizare reges_cod_forma_juridica reges_cod_tip_societate "
+           "reges_cod_forma_proprietate reges_cod_act_id_pf"),
+        Of(Kind::Date,
+           "reg_comert_data reg_comert_data_suc data_incep_activitate data_gen_fact data_denominare data_avans "
+           "data_lichidare"),
+        Of(Kind::Float,
+           "nr_pers_hand_suta_ang proc_avans_co proc_avans proc_diminuare_bugetari proc_impozit_profit "
+           "proc_deductibilitate norma val_limita_casa_lei proc_penaliz_intirziere cod_forma_proprietate "
+           "cod_forma_organizare cod_tip_societate cod_siruta"),
+        Of(Kind::Integer, "formula_calcul_penalitati rotunjire_avans rotunjire_lichidare"),
+        Of(Kind::Boolean,
+           "da_nu_modif_ore_prez da_nu_dimin_avans_cu_ret da_nu_scadere_stoc_in_viitor da_nu_impozit_profit "
+           "da_nu_nevoi_firma da_nu_platitor_tva_in_vama prez_of_stoc_fact_cl da_nu_postcalcul prez_of_stoc_av_exp "
+           "prez_of_stoc_bte prez_of_stoc_bc pret_fact_cl_cu_tva pret_nir_cu_tva pret_cmd_client_cu_tva "
+           "da_nu_tva_neexigibil da_nu_list_fact_pr_ctl da_nu_list_fact_neop_stoc da_nu_bon_pe_calc "
+           "da_nu_cmd_pe_extrasb da_nu_fact_pe_calc da_nu_fact_autocopy da_nu_aviz_autocopy da_nu_nir_in_mag_dest "
+           "da_nu_politica_pret_punct_lucru da_nu_nota_c_fara_restrictie da_nu_mon_cont_tip_doc "
+           "da_nu_balanta_pe_obiective da_nu_rezervare_stoc da_nu_contare_avz_c da_nu_contare_nirad "
+           "da_nu_autoinchidere_cmd_client da_nu_autoinchidere_cmd_furn da_nu_institutie_publica "
+           "da_nu_balanta_pe_subunitati da_nu_b_casa_stoc da_nu_b_casa_articol da_nu_salarii_in_postcalcul "
+           "da_nu_turism_in_comision da_nu_confirmare_comanda da_nu_micro_intreprindere "
+           "da_nu_tva_nededus_cont_separat"),
+    });
+}
+
+std::vector<Field> ConfigTirsaSettings() {
+    return Join({
+        Of(Kind::Memo, "base_url_tirsa username_tirsa pass_tirsa account_code_tirsa"),
+        Of(Kind::Date, "data_incep_import_fact data_ultim_import_fact"),
+    });
+}
+
+std::vector<Field> AgencyFields() {
+    return Join({Of(Kind::Integer, "id parent_id"),
+                 Of(Kind::Memo, "name full_name account_no city country phone email")});
+}
+
+std::vector<Query> Build() {
+    std::vector<Query> q;
+
+    // Login: the directory lookup and the four queries of the main data module.
+    q.push_back({"dmCon_dsDalmorMobil", Db::Directory,
+                 {"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"},
+                 {Str("pNumeFirma", "Demo Travel")},
+                 Join({Of(Kind::String, "nume_firma"), Of(Kind::Memo, "ip"), Of(Kind::Integer, "port"),
+                       Of(Kind::Memo, "db_name"), Of(Kind::Boolean, "activ m_site"),
+                       Of(Kind::String, "pw_hash_type")})});
+    q.push_back({"dmCon_dsEmitent", Db::Company,
+                 {"select *", "from emitent", "where emitent = :pEmitent", "  and operator_parola = :pP", ";"},
+                 {Str("pEmitent", "ana"), Str("pP", "parola1")},
+                 EmitentFields()});
+    q.push_back({"dmCon_dsAplicatieMob", Db::Company,
+                 {"select *", "from aplicatie_mob", "where lower(aplicatie_mob) = lower(:pAplicatieMob)", "  and activ",
+                  ";"},
+                 {Str("pAplicatieMob", "CORVANTA")},
+                 Join({Of(Kind::String, "aplicatie_mob"), Of(Kind::Boolean, "activ"), Of(Kind::Memo, "obs")})});
+    q.push_back({"dmCon_dsAplicatieMobEmitent", Db::Company,
+                 {"select *", "from aplicatie_mob_emitent", "where emitent = :pEmitent",
+                  "  and lower(aplicatie_mob) = lower(:pAplicatieMob)", ";"},
+                 {Str("pEmitent", "ana"), Str("pAplicatieMob", "corvanta")},
+                 Join({Of(Kind::String, "aplicatie_mob emitent"), Of(Kind::Memo, "rol")})});
+    q.push_back({"dmCon_dsEu", Db::Company, {"select *", "from eu", ";"}, {}, EuFields()});
+
+    // Import: settings and the error list.
+    q.push_back({"dmTirsa_dsConfigTirsa", Db::Company, {"select * ", "from config_tirsa", ";"}, {},
+                 ConfigTirsaSettings()});
+    q.push_back({"fCorvanta_dsTirsaInsDocErr", Db::Company,
+                 {"select * ", "from tirsa_ins_doc_err", "order by id_doc,", "         tip_doc", ";"},
+                 {},
+                 Join({Of(Kind::Integer, "id_doc"), Of(Kind::Memo, "tip_doc err_msg")})});
+
+    // The imported-document viewer.
+    q.push_back({"fTirsaFact_dsTirsaFact", Db::Company, {"select * ", "from tirsa_fact", "order by id", ";"}, {},
+                 Join({Of(Kind::Integer, "id"), Of(Kind::Date, "invoice_date due_date"), Of(Kind::Memo, "invoice_no"),
+                       Of(Kind::Float, "amount"), Of(Kind::Memo, "currency"), Of(Kind::Float, "exchange_rate"),
+                       Of(Kind::Memo, "remarks reference")})});
+    q.push_back({"fTirsaFact_dsTirsaFactPoz", Db::Company,
+                 {"select * ", "from tirsa_fact_poz", "where invoice_id = :id", ";"},
+                 {Int("id", "5001")},
+                 Join({Of(Kind::Integer, "invoice_id id"), Of(Kind::Memo, "description"),
+                       Of(Kind::Float, "base_price vat_percent vat_value"), Of(Kind::Memo, "vat_code"),
+                       Of(Kind::Float, "amount"), Of(Kind::Integer, "unit_no"), Of(Kind::Memo, "room_type"),
+                       Of(Kind::Integer, "booking_id")})});
+    q.push_back({"fTirsaFact_dsTirsaFactBooking", Db::Company,
+                 {"select * ", "from tirsa_fact_booking", "where invoice_id = :id", ";"},
+                 {Int("id", "5001")},
+                 Join({Of(Kind::Integer, "invoice_id id"),
+                       Of(Kind::Memo, "booking_ref provider_ref agency_reference group_reference payment_mode "
+                                      "account_number"),
+                       Of(Kind::Integer, "agency_id"),
+                       Of(Kind::Memo, "agency_name agency_agent root_agent item_name"),
+                       Of(Kind::Date, "start_date end_date"),
+                       Of(Kind::Memo, "leader_name pax_names country_name city_name meal_type"),
+                       Of(Kind::Integer, "adult_no child_no"), Of(Kind::Memo, "voucher_no"),
+                       Of(Kind::Date, "voucher_date"), Of(Kind::Memo, "service_type_id service_type"),
+                       Of(Kind::Integer, "provider_id"),
+                       Of(Kind::Memo, "provider_code provider_name provider_type real_supplier_id real_supplier_code "
+                                      "real_supplier ok_to_buy_reference"),
+                       Of(Kind::Boolean, "is_cancelled"), Of(Kind::Memo, "office_code office_name")})});
+    q.push_back({"fTirsaFact_dsTirsaFactPurchase", Db::Company,
+                 {"select * ", "from tirsa_fact_purchase", "where invoice_id = :id", ";"},
+                 {Int("id", "5001")},
+                 Join({Of(Kind::Integer, "invoice_id id"), Of(Kind::Memo, "purchase_no"),
+                       Of(Kind::Date, "purchase_date"), Of(Kind::Memo, "remarks"), Of(Kind::Float, "amount"),
+                       Of(Kind::Memo, "currency"), Of(Kind::Float, "exchange_rate"), Of(Kind::Memo, "reference")})});
+    q.push_back({"fTirsaFact_dsTirsaFactPurchasePoz", Db::Company,
+                 {"select * ", "from tirsa_fact_purchase_poz", "where invoice_id = :id", ";"},
+                 {Int("id", "5001")},
+                 Join({Of(Kind::Integer, "invoice_id id purchase_id"), Of(Kind::Memo, "description"),
+                       Of(Kind::Float, "base_price vat_percent vat_value amount"), Of(Kind::Integer, "unit_no"),
+                       Of(Kind::Memo, "room_type"), Of(Kind::Integer, "booking_id")})});
+    q.push_back({"fTirsaFact_dsTirsaFactOtherDoc", Db::Company,
+                 {"select * ", "from tirsa_fact_other_doc", "where invoice_id = :id", ";"},
+                 {Int("id", "5015")},
+                 Join({Of(Kind::Integer, "invoice_id id"), Of(Kind::Date, "document_date"),
+                       Of(Kind::Memo, "document_no"), Of(Kind::Integer, "document_type_id"),
+                       Of(Kind::Memo, "remarks"), Of(Kind::Float, "amount"), Of(Kind::Boolean, "is_deleted is_auto"),
+                       Of(Kind::Integer, "booking_id"), Of(Kind::Memo, "extra1 user_tirsa"),
+                       Of(Kind::Date, "created_date")})});
+    q.push_back({"fTirsaFact_dsTirsaAgencies", Db::Company,
+                 {"select *", "from tirsa_agencies", "where id = :agency_id", ";"},
+                 {Int("agency_id", "101")},
+                 AgencyFields()});
+    q.push_back({"fTirsaFact_dsWebAgencySup", Db::Company,
+                 {"select *", "from tirsa_agencies", "where id = :parent_id", ";"},
+                 {Int("parent_id", "100")},
+                 AgencyFields()});
+    q.push_back({"fTirsaFact_dsTirsaProviders", Db::Company,
+                 {"select * ", "from tirsa_providers", "where provider_id = :provider_id", ";"},
+                 {Int("provider_id", "201")},
+                 Join({Of(Kind::Integer, "provider_id"),
+                       Of(Kind::Memo, "provider_code provider_name provider_type account_no account_ref")})});
+
+    // Receivables.
+    q.push_back({"fTirsaRestInc_dsPartRestInc", Db::Company,
+                 {
+        "select b.*,",
+        "partener.email_adr,",
+        "partener.data_email_instiintare_plata,",
+        "partener.cod_partener,",
+        "partener.tara,",
+        "current_date as data_calcul_rest_inc",
+        "from",
+        "(",
+        "select a.partener,",
+        "min(case when data_scadenta > current_date then data_scadenta end) as urm_data_scadenta_nerestanta,",
+        "sum(rest_echiv_eur)             as rest_echiv_eur,",
+        "sum(nerestant_total_echiv_eur)  as nerestant_total_echiv_eur,",
+        "sum(nerestant_11_20_echiv_eur)  as nerestant_11_20_echiv_eur,",
+        "sum(nerestant_1_10_echiv_eur)   as nerestant_1_10_echiv_eur,",
+        "sum(restant_total_echiv_eur)    as restant_total_echiv_eur,",
+        "sum(restant_0_15_echiv_eur)     as restant_0_15_echiv_eur,",
+        "sum(restant_16_30_echiv_eur)    as restant_16_30_echiv_eur,",
+        "sum(restant_31_60_echiv_eur)    as restant_31_60_echiv_eur,",
+        "sum(restant_61_90_echiv_eur)    as restant_61_90_echiv_eur,",
+        "sum(restant_peste_90_echiv_eur) as restant_peste_90_echiv_eur",
+        "from",
+        "(",
+        "select",
+        "view_doc_com_rest_curent.partener,",
+        "view_doc_com_rest_curent.data_scadenta,",
+        "view_doc_com_rest_curent.moneda,",
+        "view_doc_com_rest_curent.data_doc,",
+        "view_doc_com_rest_curent.tip_doc,",
+        "view_doc_com_rest_curent.nr_doc,",
+        "view_doc_com_rest_curent.val_mon,",
+        "view_doc_com_rest_curent.rest_mon_com,",
+        "view_doc_com_rest_curent.curs,",
+        "curs_eur.curs_bnr  as curs_eur,",
+        "cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) as rest_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta < 0                 then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as nerestant_total_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta between -20 and -11 then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as nerestant_11_20_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta between -10 and -1  then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as nerestant_1_10_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta >= 0                then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as restant_total_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta between  0 and 15   then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as restant_0_15_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta between 16 and 30   then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as restant_16_30_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta between 31 and 60   then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as restant_31_60_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta between 61 and 90   then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as restant_61_90_echiv_eur,",
+        "case when current_date - view_doc_com_rest_curent.data_scadenta > 90                then cast(view_doc_com_rest_curent.rest_mon_com * view_doc_com_rest_curent.curs / case when view_doc_com_rest_curent.moneda = 'EUR' then view_doc_com_rest_curent.curs else curs_eur.curs_bnr end as numeric(18, 2)) end as restant_peste_90_echiv_eur",
+        "from view_doc_com_rest_curent left outer join curs as curs_eur on view_doc_com_rest_curent.data_doc = curs_eur.data_curs",
+        "and curs_eur.moneda = 'EUR'",
+        "where case when view_doc_com_rest_curent.urm_incasare then true end",
+        "and tip_doc in ('FactCI', 'FactCE')",
+        "order by partener,",
+        "data_scadenta,",
+        "moneda,",
+        "data_doc,",
+        "tip_doc,",
+        "nr_doc",
+        ")",
+        "as a",
+        "group by a.partener",
+        ") as b left outer join partener on b.partener = partener.partener",
+        "order by restant_total_echiv_eur desc nulls last,",
+        "partener",
+        ";",
+                 },
+                 {},
+                 Join({Of(Kind::String, "partener"),
+                       Of(Kind::Float,
+                          "rest_echiv_eur nerestant_total_echiv_eur nerestant_1_10_echiv_eur restant_total_echiv_eur "
+                          "restant_0_15_echiv_eur restant_16_30_echiv_eur restant_31_60_echiv_eur "
+                          "restant_61_90_echiv_eur restant_peste_90_echiv_eur"),
+                       Of(Kind::String, "email_adr"), Of(Kind::Date, "data_email_instiintare_plata"),
+                       Of(Kind::String, "cod_partener tara"),
+                       Of(Kind::Date, "data_calcul_rest_inc urm_data_scadenta_nerestanta"),
+                       Of(Kind::Float, "nerestant_11_20_echiv_eur")})});
+    q.push_back({"fTirsaRestInc_dsRestDeIncasat", Db::Company,
+                 {
+        "select *",
+        "from",
+        "(",
+        "select",
+        "view_doc_com_rest_curent.partener,",
+        "view_doc_com_rest_curent.data_scadenta,",
+        "view_doc_com_rest_curent.moneda,",
+        "view_doc_com_rest_curent.data_doc,",
+        "view_doc_com_rest_curent.tip_doc,",
+        "view_doc_com_rest_curent.nr_doc,",
+        "view_doc_com_rest_curent.val_mon,",
+        "view_doc_com_rest_curent.rest_mon_com,",
+        "view_doc_com_rest_curent.com_int,",
+        "tirsa_fact_booking.service_type,",
+        "tirsa_fact_booking.leader_name,",
+        "tirsa_fact_booking.item_name,",
+        "tirsa_fact_booking.agency_reference,",
+        "com_int.data_incep      as start_date,",
+        "com_int.data_sf         as end_date,",
+        "com_int.tara_destinatie as country_name,",
+        "current_date - view_doc_com_rest_curent.data_scadenta as nr_zile_scadenta_intirz",
+        "from view_doc_com_rest_curent left outer join tirsa_fact on view_doc_com_rest_curent.data_doc = tirsa_fact.invoice_date",
+        "and view_doc_com_rest_curent.tip_doc  = 'FactCI'",
+        "and view_doc_com_rest_curent.nr_doc   = tirsa_fact.invoice_no",
+        "left outer join tirsa_fact_booking on tirsa_fact.id        = tirsa_fact_booking.invoice_id",
+        "left outer join com_int on view_doc_com_rest_curent.com_int = com_int.com_int",
+        "left outer join partener on view_doc_com_rest_curent.partener = partener.partener",
+        ")",
+        "as a",
+        "where partener = :partener",
+        "and tip_doc = 'FactCI'",
+        "order by  partener,",
+        "data_scadenta,",
+        "moneda,",
+        "data_doc,",
+        "tip_doc,",
+        "nr_doc",
+        ";",
+                 },
+                 {Str("partener", "Agentia Alfa SRL")},
+                 Join({Of(Kind::String, "partener"), Of(Kind::Date, "data_scadenta"), Of(Kind::String, "moneda"),
+                       Of(Kind::Date, "data_doc"), Of(Kind::String, "tip_doc nr_doc"),
+                       Of(Kind::Float, "val_mon rest_mon_com"), Of(Kind::String, "com_int"),
+                       Of(Kind::Memo, "service_type leader_name item_name agency_reference"),
+                       Of(Kind::Date, "start_date end_date"), Of(Kind::Memo, "country_name"),
+                       Of(Kind::Integer, "nr_zile_scadenta_intirz")})});
+    q.push_back({"fTirsaRestInc_PgSQLUpdDataInstiintare", Db::Company,
+                 {"update partener set data_email_instiintare_plata = current_date", "where partener = :pPartener",
+                  ";"},
+                 {Str("pPartener", "Agentia Alfa SRL")},
+                 {}});
+    q.push_back({"fTirsaConfigEmail_dsConfigTirsa", Db::Company, {"select *", "from config_tirsa", ";"}, {},
+                 Join({ConfigTirsaSettings(),
+                       Of(Kind::Memo,
+                          "email_client_statement_body_ro email_client_statement_body_en email_client_statement_cc")})});
+
+    // The e-mail log.
+    q.push_back({"dmCon_PgSQLInsertDocEmail", Db::Company,
+                 {"insert into doc_email (data_doc,", "tip_doc,", "nr_doc,", "emitent,", "email_adr)",
+                  "values (:pDataDoc,", ":pTipDoc,", ":pNrDoc,", ":pEmitent,", ":pEmailAdr)", ";"},
+                 {Day("pDataDoc", "2025-03-14"), Str("pTipDoc", "FactCI"), Str("pNrDoc", "TRS-1001"),
+                  Str("pEmitent", "ana"), Str("pEmailAdr", "alfa@example.test")},
+                 {}});
+    return q;
+}
+
+}  // namespace
+
+const std::vector<Query>& Catalog() {
+    static const std::vector<Query> catalog = Build();
+    return catalog;
+}
+
+const Query& CatalogQuery(const std::string& id) {
+    for (const auto& q : Catalog())
+        if (q.id == id) return q;
+    throw std::logic_error("no query " + id);
+}
+
+}  // namespace dbtest
