@@ -99,9 +99,10 @@ pgc_load() {
 
 pgc_stop() {
     [ -n "${PGC_DIR:-}" ] && [ -d "$PGC_DIR" ] || return 0
+    # Runs from EXIT traps under errexit: a failed stop must not skip the removal.
     if [ -f "$PGC_DIR/data/postmaster.pid" ]; then
-        pgc_as_owner "$PGC_BIN/pg_ctl" -D "$PGC_DIR/data" -m immediate -w stop >/dev/null 2>&1
+        pgc_as_owner "$PGC_BIN/pg_ctl" -D "$PGC_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
     fi
-    rm -rf "$PGC_DIR"
+    rm -rf "$PGC_DIR" || true
     PGC_DIR=
 }
