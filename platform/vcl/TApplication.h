@@ -53,7 +53,7 @@ private:
     void adopt(std::function<void()> destroy, TForm* form);
 
     bool mainFormOnTaskBar_ = false;
-    QString title_;
+    QString title_;  // null: derived from the program file
     TForm* mainForm_ = nullptr;
     QEventLoop* runLoop_ = nullptr;
     std::vector<std::function<void()>> owned_;  // deleters, in creation order

@@ -24,6 +24,6 @@ private:
 };
 
 namespace corvanta {
-// The filter in Qt's form: "Excel|*.xlsx" -> "Excel (*.xlsx)"; "*.xlsx" -> "*.xlsx (*.xlsx)".
+// The filter in Qt's form: "Excel|*.xlsx|All|*.*" -> "Excel (*.xlsx);;All (*.*)"; a bare pattern stays.
 QString qtFileFilter(const QString& filter);
 }  // namespace corvanta

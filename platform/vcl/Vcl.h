@@ -2,6 +2,7 @@
 // Everything a form needs, in one include.
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/RunMain.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TDataModule.h"

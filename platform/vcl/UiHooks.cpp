@@ -1,0 +1,10 @@
+#include "platform/vcl/UiHooks.h"
+
+namespace corvanta {
+
+UiHooks& uiHooks() {
+    static UiHooks hooks;
+    return hooks;
+}
+
+}  // namespace corvanta
