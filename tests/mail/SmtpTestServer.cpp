@@ -142,19 +142,20 @@ std::vector<ReceivedMessage> SmtpTestServer::messages() const {
     return out;
 }
 
-ClosedPort::ClosedPort() {
+LoopbackPort::LoopbackPort(Kind kind) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
+        (kind == Silent && ::listen(fd_, 4) != 0))
         throw std::runtime_error("no free port");
     port_ = ntohs(addr.sin_port);
 }
 
-ClosedPort::~ClosedPort() {
+LoopbackPort::~LoopbackPort() {
     if (fd_ >= 0) ::close(fd_);
 }
 

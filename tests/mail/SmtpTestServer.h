@@ -77,13 +77,15 @@ private:
     int port_ = 0;
 };
 
-// A loopback port that is bound but never listens: connecting to it is refused.
-class ClosedPort {
+// A loopback port that is bound but never listens (connecting is refused), or that listens and
+// never says a word (the client waits for a greeting that does not come).
+class LoopbackPort {
 public:
-    ClosedPort();
-    ~ClosedPort();
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
+    enum Kind { Refusing, Silent };
+    explicit LoopbackPort(Kind kind);
+    ~LoopbackPort();
+    LoopbackPort(const LoopbackPort&) = delete;
+    LoopbackPort& operator=(const LoopbackPort&) = delete;
     int port() const { return port_; }
 
 private:

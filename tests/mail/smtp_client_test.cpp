@@ -108,13 +108,14 @@ TEST(SmtpSession, StartsWithTlsOffAndDefaultAuthentication) {
 
 struct ConnectFailure {
     const char* name;
-    std::optional<ServerMode> server;  // none: no server at all
+    std::optional<ServerMode> server;  // none: a port that refuses connections
     TScTLSMode clientTls;
     bool trustCertificate;
     QString password;
     QString host;          // empty: 127.0.0.1
-    std::optional<int> port;  // none: the server's port, or a closed one without a server
+    std::optional<int> port;  // none: the server's port, or the refusing one without a server
     const char* expected;
+    bool silentPeer = false;  // instead of a server: a port that accepts and never answers
 };
 
 void PrintTo(const ConnectFailure& c, std::ostream* os) { *os << c.name; }
@@ -124,18 +125,18 @@ class ConnectFails : public testing::TestWithParam<ConnectFailure> {};
 TEST_P(ConnectFails, WithTheCauseInTheMessage) {
     const ConnectFailure& c = GetParam();
     TestCertificate cert;
-    ClosedPort closed;
+    LoopbackPort peerless(c.silentPeer ? LoopbackPort::Silent : LoopbackPort::Refusing);
     std::optional<SmtpTestServer> server;
     if (c.server) server.emplace(*c.server, cert);
 
     TScSMTPClient client;
     client.HostName = c.host.isEmpty() ? QStringLiteral("127.0.0.1") : c.host;
-    client.Port = c.port ? *c.port : server ? server->port() : closed.port();
+    client.Port = c.port ? *c.port : server ? server->port() : peerless.port();
     client.TLSMode = c.clientTls;
     client.Username = kUser;
     client.Password = c.password;
     if (c.trustCertificate) client.CAFile = cert.certFile();
-    client.Timeout = 20;
+    client.Timeout = c.silentPeer ? 1 : 20;
 
     const auto error = mailErrorOf([&] { client.Connect(); });
     ASSERT_TRUE(error);
@@ -166,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"BlankHost", std::nullopt, tmDisableTLS, true, kPassword, "   ", 25, "server name"},
         ConnectFailure{"HostWithUserPart", std::nullopt, tmDisableTLS, true, kPassword, "mail@127.0.0.1", 25,
                        "server name"},
+        ConnectFailure{"SilentPeerTimesOut", std::nullopt, tmDisableTLS, true, kPassword, {}, {}, "timeout", true},
         ConnectFailure{"NegativePort", std::nullopt, tmDisableTLS, true, kPassword, {}, -25, "port"}),
     [](const auto& info) { return std::string(info.param.name); });
 
