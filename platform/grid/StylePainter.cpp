@@ -1,0 +1,99 @@
+#include "platform/grid/StylePainter.h"
+
+#include <QWidget>
+
+namespace corvanta::grid {
+
+namespace {
+
+TcxStyle* styleOf(const TcxGridTableViewStyles& s, ViewPart part) {
+    switch (part) {
+    case ViewPart::Background: return s.Background;
+    case ViewPart::Content: return s.Content;
+    case ViewPart::ContentEven: return s.ContentEven;
+    case ViewPart::ContentOdd: return s.ContentOdd;
+    case ViewPart::FilterBox: return s.FilterBox;
+    case ViewPart::IncSearch: return s.IncSearch;
+    case ViewPart::Footer: return s.Footer;
+    case ViewPart::Group: return s.Group;
+    case ViewPart::GroupByBox: return s.GroupByBox;
+    case ViewPart::Header: return s.Header;
+    case ViewPart::Inactive: return s.Inactive;
+    case ViewPart::Indicator: return s.Indicator;
+    case ViewPart::Preview: return s.Preview;
+    case ViewPart::Selection: return s.Selection;
+    }
+    return nullptr;
+}
+
+// Parts drawn over the cells: what they leave unset comes from the content style.
+bool isRowPart(ViewPart part) {
+    switch (part) {
+    case ViewPart::ContentEven:
+    case ViewPart::ContentOdd:
+    case ViewPart::IncSearch:
+    case ViewPart::Inactive:
+    case ViewPart::Preview:
+    case ViewPart::Selection:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void take(PartLook& look, const TcxStyle* style) {
+    if (!style) return;
+    if (!look.background && style->Color) look.background = style->Color;
+    if (!look.text && style->TextColor) look.text = style->TextColor;
+}
+
+void takeFont(QFont& font, const TcxStyle* style, bool& name, bool& size, bool& bold) {
+    if (!style) return;
+    if (!name && style->FontName) {
+        font.setFamily(*style->FontName);
+        name = true;
+    }
+    if (!size && style->FontSize && *style->FontSize > 0) {
+        font.setPointSize(*style->FontSize);
+        size = true;
+    }
+    if (!bold && style->FontBold) {
+        font.setBold(*style->FontBold);
+        bold = true;
+    }
+}
+
+}  // namespace
+
+PartLook resolvePart(const TcxGridTableViewStyleSheet* sheet, ViewPart part, const QFont& base) {
+    PartLook look;
+    look.font = base;
+    if (!sheet) return look;
+    const TcxStyle* own = styleOf(sheet->Styles, part);
+    const TcxStyle* general = isRowPart(part) ? sheet->Styles.Content : nullptr;
+    take(look, own);
+    take(look, general);
+    bool name = false, size = false, bold = false;
+    takeFont(look.font, own, name, size, bold);
+    takeFont(look.font, general, name, size, bold);
+    return look;
+}
+
+void applyPart(QWidget* widget, const TcxGridTableViewStyleSheet* sheet, ViewPart part) {
+    if (!widget) return;
+    PartLook look = resolvePart(sheet, part, QWidget().font());
+    QPalette pal = widget->palette();
+    if (look.background) {
+        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+            pal.setColor(role, *look.background);
+    }
+    if (look.text) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(role, *look.text);
+    }
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(look.background.has_value());
+    widget->setFont(look.font);
+}
+
+}  // namespace corvanta::grid

@@ -1,0 +1,34 @@
+#pragma once
+// Turns a style sheet entry into concrete colours and fonts for one part of a view.
+#include "platform/grid/GridStyles.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include <optional>
+
+class QWidget;
+
+namespace corvanta::grid {
+
+enum class ViewPart {
+    Background, Content, ContentEven, ContentOdd, FilterBox, IncSearch, Footer,
+    Group, GroupByBox, Header, Inactive, Indicator, Preview, Selection,
+};
+
+// The values a part ends up with; unset ones leave the widget's own look.
+struct PartLook {
+    std::optional<QColor> background;
+    std::optional<QColor> text;
+    QFont font;
+};
+
+// The part's style, with unset values taken from Content for the row parts; the font
+// starts from base. A null sheet gives the base font and no colours.
+PartLook resolvePart(const TcxGridTableViewStyleSheet* sheet, ViewPart part, const QFont& base);
+
+// Applies a part's look to a widget's palette (window, base, button and their texts) and font.
+void applyPart(QWidget* widget, const TcxGridTableViewStyleSheet* sheet, ViewPart part);
+
+}  // namespace corvanta::grid
