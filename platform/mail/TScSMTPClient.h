@@ -37,8 +37,8 @@ public:
     QString Username;  // empty: no login
     QString Password;
     int Timeout = 60;  // seconds allowed for connecting, for each reply and for a stalled upload
-    // Certificates trusted for TLS besides none: a PEM file and/or a hashed folder; both empty
-    // means the system's trusted authorities. The server's certificate is always checked.
+    // Authorities trusted for TLS: a PEM file and/or a hashed certificate folder; both empty means
+    // the system's own. The server's certificate and name are always checked.
     QString CAFile;
     QString CAPath;
 
