@@ -16,16 +16,16 @@ using testsupport::TestDatabase;
 namespace {
 
 struct Doc {
-    std::string partener;
-    std::string nr;
-    std::optional<int> due;      // days from today; none: no due date
+    std::string partener = {};
+    std::string nr = {};
+    std::optional<int> due = {};  // days from today; none: no due date
     std::string val = "100.00";
     std::string moneda = "EUR";
     std::string curs = "4.9000";
     std::string tip = "FactCI";
     Value dataDoc = {};          // default: 100 days ago
     bool urm = true;
-    std::optional<int> credits;  // a credit note: id of the document it credits
+    std::optional<int> credits = {};  // a credit note: id of the document it credits
     Value comInt = {};
 };
 
@@ -127,10 +127,8 @@ TEST_F(DatabaseReceivables, AgeingColumnsTakeEachDocumentByDaysToItsDueDate) {
         SCOPED_TRACE(c.partner);
         const Row& row = rowOf(rows, c.partner);
         for (const char* column : kAmountColumns) {
-            if (c.columns.count(column))
-                EXPECT_EQ(row.at(column), Value{"100.00"}) << column;
-            else
-                EXPECT_EQ(row.at(column), Value{}) << column;
+            const Value expected = c.columns.count(column) ? Value{"100.00"} : Value{};
+            EXPECT_EQ(row.at(column), expected) << column;
         }
         const Value nextDue = c.due && *c.due > 0 ? Value{today(*c.due)} : Value{};
         EXPECT_EQ(row.at("urm_data_scadenta_nerestanta"), nextDue);

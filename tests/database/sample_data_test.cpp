@@ -57,10 +57,11 @@ TEST(DatabaseSample, DocumentedLoginsPassTheLoginQueries) {
                   : c.password;
         EXPECT_EQ(Count(s, "dmCon_dsEmitent", {{"pEmitent", oid::Text, c.user}, {"pP", oid::Text, stored}}),
                   c.known ? 1u : 0u);
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(Count(s, "dmCon_dsAplicatieMobEmitent",
                             {{"pEmitent", oid::Text, c.user}, {"pAplicatieMob", oid::Text, "Corvanta"}}),
                       c.enabled ? 1u : 0u);
+        }
     }
 }
 
