@@ -9,6 +9,7 @@
 #include "platform/vcl/TEdit.h"
 #include "platform/vcl/TForm.h"
 #include "platform/vcl/TLabel.h"
+#include "platform/vcl/TLinkControlToField.h"
 #include "platform/vcl/TMemo.h"
 #include "platform/vcl/TPanel.h"
 #include "platform/vcl/TSaveDialog.h"
