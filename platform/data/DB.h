@@ -286,6 +286,8 @@ protected:
     void Notify(const TDataSetEvent& event);
     QString Qualified(const QString& message) const;  // "<Name>: message"
     const corvanta::data::FetchedRows* Fetched() const { return fetched_.get(); }
+    // A row's value in its stored type (see TParam::RawValue); null -> QVariant().
+    QVariant StoredRowValue(int row, int fieldIndex) const { return StoredValue(row, *fields_.at(fieldIndex)); }
     std::vector<std::unique_ptr<TField>>& FieldList() { return fields_; }
 
 private:

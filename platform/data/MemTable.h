@@ -23,4 +23,7 @@ public:
 protected:
     void InternalOpen() override;
     void InternalRefresh() override {}
+
+private:
+    std::vector<Row> pendingRows_;  // rows read from a file, taken by the next open
 };

@@ -20,7 +20,7 @@ struct ParsedSql {
 ParsedSql ParseSqlParams(const QString& sql);
 
 // Values of the parameters named in parsed, taken from params by name.
-PgParamValues BindParams(const ParsedSql& parsed, const TParams& params);
+PgParamValues BindParams(const ParsedSql& parsed, const TParams& params, bool unicode = true);
 }  // namespace corvanta::data
 
 class TPgQuery : public TDataSet {
@@ -63,7 +63,7 @@ protected:
 
     // Runs the statement and returns its result (no dataset state involved).
     corvanta::data::PgResultPtr Run();
-    void LoadResult(corvanta::data::PgResultPtr result, bool rebind);
+    void LoadResult(corvanta::data::PgResultPtr result);
     TParams& ParamList() { return params_; }
     void SetParsedSql(const QStringList& lines);
 
