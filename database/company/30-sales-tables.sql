@@ -45,8 +45,8 @@ create table com_int (
 --   invoice's row, tirsa_fact_id = its invoice_id and tirsa_other_doc_id = its id.
 --   A credit note that points at an invoice is not listed on its own: its amount lowers
 --   the invoice's remaining amount. One without an invoice row is listed with its
---   negative amount. doc_com_storno_id always points at an ordinary document (never at
---   another credit note).
+--   negative amount. A credit note credits an ordinary document (not another credit
+--   note) of the same partner and currency; a trigger refuses any other.
 -- Each imported document is written once (the two unique indexes below). Removing an
 -- imported invoice means removing its documents first (credit notes, then the invoice);
 -- a document with collections cannot be removed.
@@ -77,6 +77,27 @@ create unique index doc_com_tirsa_fact_key on doc_com (tirsa_fact_id)
     where tirsa_fact_id is not null and tirsa_other_doc_id is null;
 create unique index doc_com_tirsa_other_doc_key on doc_com (tirsa_fact_id, tirsa_other_doc_id)
     where tirsa_other_doc_id is not null;
+
+-- Folding a credit note into another partner's or currency's document would give wrong
+-- remaining amounts without any error: refuse it.
+create function doc_com_check_storno() returns trigger language plpgsql as $$
+begin
+    if new.doc_com_storno_id is not null and not exists (
+            select 1
+            from doc_com d
+            where d.id = new.doc_com_storno_id
+              and d.doc_com_storno_id is null
+              and d.partener = new.partener
+              and d.moneda = new.moneda) then
+        raise exception 'Documentul % poate storna doar un document al aceluiasi partener, in aceeasi moneda, care nu este el insusi storno',
+            new.nr_doc;
+    end if;
+    return new;
+end
+$$;
+create trigger doc_com_check_storno
+    before insert or update of doc_com_storno_id, partener, moneda on doc_com
+    for each row execute function doc_com_check_storno();
 
 -- Money collected against a document, in the document's currency.
 create table incasare (

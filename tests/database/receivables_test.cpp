@@ -218,6 +218,27 @@ TEST_F(DatabaseReceivables, RemainingAmountIsValueLessCollectionsAndCreditNotes)
     }
 }
 
+TEST_F(DatabaseReceivables, CreditNoteCreditsOnlyAnOrdinaryDocumentOfTheSamePartnerAndCurrency) {
+    const int invoice = add({.partener = "P", .nr = "S-1", .due = -1, .val = "400.00"});
+    const int note = add({.partener = "P", .nr = "S-2", .due = -1, .val = "-50.00", .credits = invoice});
+    struct Case {
+        std::string what;
+        Doc doc;
+    };
+    const Case refused[] = {
+        {"another partner", {.partener = "Q", .nr = "S-3", .val = "-10.00", .credits = invoice}},
+        {"another currency",
+         {.partener = "P", .nr = "S-4", .val = "-10.00", .moneda = "RON", .curs = "1", .credits = invoice}},
+        {"a credit note", {.partener = "P", .nr = "S-5", .val = "-10.00", .credits = note}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        s.exec("savepoint attempt");
+        EXPECT_THROW(add(c.doc), std::runtime_error);
+        s.exec("rollback to savepoint attempt");
+    }
+}
+
 TEST_F(DatabaseReceivables, PartnersComeByAmountDueThenByName) {
     add({.partener = "Ord B", .nr = "O-1", .due = -1, .val = "100.00"});
     add({.partener = "Ord C", .nr = "O-2", .due = -5, .val = "300.00"});
