@@ -1,0 +1,60 @@
+#include "platform/rtl/Hash.h"
+#include "platform/rtl/StrUtils.h"
+#include "platform/rtl/StringList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RtlStringList, CommaTextQuotesLinesWithBlanksCommasQuotesOrControls) {
+    struct Case { QStringList lines; QString text; } cases[] = {
+        {{}, QString()},
+        {{QStringLiteral("a")}, QStringLiteral("a")},
+        {{QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a,b")},
+        {{QStringLiteral("Conectat"), QStringLiteral("Eroare la trimitere")},
+         QStringLiteral("Conectat,\"Eroare la trimitere\"")},
+        {{QStringLiteral("x,y")}, QStringLiteral("\"x,y\"")},
+        {{QStringLiteral("say \"hi\"")}, QStringLiteral("\"say \"\"hi\"\"\"")},
+        {{QStringLiteral("q\"")}, QStringLiteral("\"q\"\"\"")},
+        {{QStringLiteral("tab\there")}, QStringLiteral("\"tab\there\"")},
+        {{QStringLiteral("line\nbreak")}, QStringLiteral("\"line\nbreak\"")},
+        {{QString(), QStringLiteral("b")}, QStringLiteral(",b")},
+        {{QStringLiteral("ăîș'ț")}, QStringLiteral("ăîș'ț")},
+        {{QStringLiteral("550 5.1.1 <a@b.c>: Recipient rejected")},
+         QStringLiteral("\"550 5.1.1 <a@b.c>: Recipient rejected\"")},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        for (const QString& line : c.lines) list.Add(line);
+        EXPECT_EQ(list.CommaText(), c.text) << c.text.toStdString();
+    }
+}
+
+TEST(RtlStringList, TextEndsEveryLineWithABreak) {
+    TStringList list;
+    EXPECT_EQ(list.Add(QStringLiteral("a")), 0);
+    list.Add(QStringLiteral("b"));
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[1], QStringLiteral("b"));
+    EXPECT_EQ(list.Text(), QStringLiteral("a\nb\n"));
+    list.SetText(QStringLiteral("x\r\ny\rz\n\n"));
+    EXPECT_EQ(list.Lines(), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QString()}));
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(RtlHash, Sha256OfUtf8AsLowerCaseHex) {
+    struct Case { QString text; const char* hex; } cases[] = {
+        {QString(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {QStringLiteral("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {QStringLiteral("Șoseaua ăîâșț €"), "bbe344040aaeb55db0d8d5970b6b2e3b4b2a8bdab359c717931132022ca1531b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(THashSHA2::GetHashString(c.text), QString::fromLatin1(c.hex));
+}
+
+TEST(RtlStrUtils, QuotedStrDoublesInnerQuotes) {
+    EXPECT_EQ(QuotedStr(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
+}
+
+}  // namespace
