@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -49,11 +50,46 @@ QByteArray headerLine(const HttpHeader& h) {
     return h.name.toUtf8() + ": " + h.value.toUtf8();
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Exchange {
+    explicit Exchange(HttpBodySink& s) : sink(s) {}
+
     HttpBodySink& sink;
     HttpReplyHead head;
     bool begun = false;
     std::exception_ptr failure;
+
+    // Receive time-out: the time since the connection was made or data last moved.
+    CURL* handle = nullptr;
+    std::chrono::milliseconds receiveTimeout{0};
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t lastDown = 0;
+    curl_off_t lastUp = 0;
+    bool timedOut = false;
+
+    void touch() { lastActivity = Clock::now(); }
+
+    // False when nothing has moved for longer than the receive time-out.
+    bool stillAlive(curl_off_t down, curl_off_t up) {
+        if (down != lastDown || up != lastUp) {
+            lastDown = down;
+            lastUp = up;
+            touch();
+        } else if (!connected) {
+            curl_off_t pretransfer = 0;
+            curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+            if (pretransfer > 0) {
+                connected = true;
+                touch();
+            }
+        } else if (Clock::now() - lastActivity > receiveTimeout) {
+            timedOut = true;
+            return false;
+        }
+        return true;
+    }
 
     void onHeaderLine(QByteArray line) {
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
@@ -89,6 +125,7 @@ struct Exchange {
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* ex = static_cast<Exchange*>(user);
+    ex->touch();
     try {
         ex->onHeaderLine(QByteArray(data, static_cast<qsizetype>(size * count)));
     } catch (...) {
@@ -110,6 +147,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    return static_cast<Exchange*>(user)->stillAlive(down, up) ? 0 : 1;
+}
+
 }  // namespace
 
 HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
@@ -120,7 +161,9 @@ HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
     CurlEasy easy = newEasyHandle();
     CURL* h = easy.get();
     char errorText[CURL_ERROR_SIZE] = {0};
-    Exchange exchange{sink, {}, false, nullptr};
+    Exchange exchange{sink};
+    exchange.handle = h;
+    exchange.receiveTimeout = std::chrono::milliseconds(request.receiveTimeoutMs);
     const QByteArray url = request.url.toUtf8();
 
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -139,9 +182,9 @@ HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
     if (request.receiveTimeoutMs > 0) {
-        // Fewer than one byte a second for the whole period: nothing arrived in time.
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.receiveTimeoutMs + 999) / 1000));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
     }
     if (request.method == "POST") {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -155,6 +198,9 @@ HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
 
     const CURLcode rc = curl_easy_perform(h);
     if (exchange.failure) std::rethrow_exception(exchange.failure);
+    if (exchange.timedOut)
+        throw ENetError(QStringLiteral("Operation timed out: no data from the server for %1 milliseconds")
+                            .arg(request.receiveTimeoutMs));
     if (rc != CURLE_OK)
         throw ENetError(QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)));
 

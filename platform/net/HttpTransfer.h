@@ -21,7 +21,7 @@ struct HttpRequestSpec {
     QList<HttpHeader> headers;
     QByteArray body;            // POST only
     int connectTimeoutMs = 0;   // 0: libcurl's own limit
-    int receiveTimeoutMs = 0;   // no byte received for this long fails the call; 0: no limit
+    int receiveTimeoutMs = 0;   // once connected, no data moving for this long fails the call; 0: no limit
     bool verifyCertificates = true;
 };
 

@@ -250,7 +250,7 @@ TEST(RESTRequest, SilentServerFailsAfterReadTimeout) {
         rest.request.Execute();
         FAIL();
     } catch (const ENetError& e) {
-        EXPECT_NE(text(e).find("Operation too slow"), std::string::npos) << text(e);
+        EXPECT_NE(text(e).find("timed out"), std::string::npos) << text(e);
     }
 }
 
