@@ -1,0 +1,33 @@
+// The program's main block: creates the data modules and forms once each, in a fixed order,
+// and runs the message loop until the main window closes. The first form created,
+// fCorvanta_Menu, is the main window; dmCon comes first because every later unit uses it.
+#include "import/u_dmTirsa.h"
+#include "platform/vcl/RunMain.h"
+#include "platform/vcl/TApplication.h"
+#include "shell/u_dmCon.h"
+#include "shell/u_fCorvanta_Menu.h"
+#include "shell/u_frmLogin.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    return corvanta::RunMain(argc, argv, [] {
+        QCoreApplication::setApplicationName(QStringLiteral(CORVANTA_PRODUCT_NAME));
+        QCoreApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
+
+        Application->Initialize();
+        Application->SetMainFormOnTaskBar(true);
+        // One line per instance, in this order; a unit not built yet keeps its place as a comment.
+        Application->CreateForm(dmCon);           //  1 TdmCon
+        Application->CreateForm(fCorvanta_Menu);  //  2 TfCorvanta_Menu (main window)
+        // Application->CreateForm(fCorvanta);    //  3 TfCorvanta
+        Application->CreateForm(frmLogin);        //  4 TfrmLogin
+        // Application->CreateForm(fTirsaFact);   //  5 TfTirsaFact
+        // Application->CreateForm(frmProcTirsa); //  6 TfrmProcTirsa
+        Application->CreateForm(dmTirsa);         //  7 TdmTirsa
+        // Application->CreateForm(fTirsaRestInc);       //  8 TfTirsaRestInc
+        // Application->CreateForm(fProcUtile);          //  9 TfProcUtile
+        // Application->CreateForm(fTirsaConfigEmail);   // 10 TfTirsaConfigEmail
+        Application->Run();
+    });
+}

@@ -1,0 +1,89 @@
+#include "shell/u_fCorvanta_Menu.h"
+
+#include "import/u_dmTirsa.h"
+#include "shell/WorkWindows.h"
+#include "shell/u_dmCon.h"
+#include "shell/u_frmLogin.h"
+
+#include <QColor>
+
+TfCorvanta_Menu* fCorvanta_Menu = nullptr;
+
+namespace {
+
+const QString kVersionText = QStringLiteral("Corvanta v. 16.04.2025");
+const QColor kMaroon(0x80, 0, 0);
+
+TLabel* versionLabel(QWidget* parent) {
+    auto* label = new TLabel(parent);
+    label->SetCaption(kVersionText);
+    label->setBold(true);
+    label->setFontColor(kMaroon);
+    label->SetBounds(parent->width() - label->Width() - 12, 14, label->Width(), label->Height());
+    label->SetAnchors(akTop | akRight);
+    return label;
+}
+
+TButton* menuButton(QWidget* parent, const QString& caption, int top) {
+    auto* button = new TButton(parent);
+    button->SetCaption(caption);
+    button->SetBounds(12, top, 161, 25);
+    return button;
+}
+
+void showWorkWindow(corvanta::WorkWindow which) {
+    if (TForm* form = corvanta::workWindow(which)) form->Show();
+}
+
+}  // namespace
+
+TfCorvanta_Menu::TfCorvanta_Menu() {
+    SetCaption(QStringLiteral("fCorvanta_Menu"));
+    setFontFamily(QStringLiteral("Segoe UI"));
+    setFontPointSize(9);
+    SetClientWidth(380);
+    SetClientHeight(347);
+
+    PanelLogin = new TPanel(this);
+    PanelLogin->SetAlign(alTop);
+    PanelLogin->SetHeight(45);
+    ButtonLogin = new TButton(PanelLogin);
+    ButtonLogin->SetCaption(QStringLiteral("Login"));
+    ButtonLogin->SetBounds(12, 10, 75, 25);
+    ButtonLogin->OnClick = [this] { ButtonLoginClick(); };
+    Label1 = versionLabel(PanelLogin);
+
+    PanelMenu = new TPanel(this);
+    PanelMenu->SetAlign(alClient);
+    LabelNumeFirma = new TLabel(PanelMenu);
+    LabelNumeFirma->setBold(true);
+    LabelNumeFirma->SetBounds(12, 14, 0, 0);
+    Label2 = versionLabel(PanelMenu);
+    ButtonPreluareDoc = menuButton(PanelMenu, QStringLiteral("Preluare documente TIRSA"), 48);
+    ButtonVizualizareDoc = menuButton(PanelMenu, QStringLiteral("Vizualizare documente TIRSA"), 80);
+    ButtonRestDeIncasat = menuButton(PanelMenu, QStringLiteral("Rest de incasat"), 112);
+    ButtonPreluareDoc->SetTabOrder(0);
+    ButtonVizualizareDoc->SetTabOrder(1);
+    ButtonRestDeIncasat->SetTabOrder(2);
+    ButtonPreluareDoc->OnClick = [this] { ButtonPreluareDocClick(); };
+    ButtonVizualizareDoc->OnClick = [this] { ButtonVizualizareDocClick(); };
+    ButtonRestDeIncasat->OnClick = [this] { ButtonRestDeIncasatClick(); };
+
+    OnCreate = [this] { FormCreate(); };
+}
+
+void TfCorvanta_Menu::FormCreate() { PanelMenu->SetVisible(false); }
+
+void TfCorvanta_Menu::ButtonLoginClick() {
+    if (frmLogin->ShowModal() != mrOk) return;
+    PanelLogin->SetVisible(false);
+    PanelMenu->SetVisible(true);
+    LabelNumeFirma->SetCaption(dmCon->glNumeFirma);
+    dmTirsa->dsConfigTirsa->Open();
+}
+
+void TfCorvanta_Menu::ButtonPreluareDocClick() { showWorkWindow(corvanta::WorkWindow::Import); }
+
+void TfCorvanta_Menu::ButtonVizualizareDocClick() { showWorkWindow(corvanta::WorkWindow::Viewer); }
+
+void TfCorvanta_Menu::ButtonRestDeIncasatClick() { showWorkWindow(corvanta::WorkWindow::Receivables); }
