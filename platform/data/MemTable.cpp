@@ -134,7 +134,6 @@ void TFDMemTable::LoadFromFile(const QString& path) {
             }
         }
     } catch (const std::exception& e) {
-        Close();
         throw EDatabaseError(QStringLiteral("Cannot read file \"%1\": it is not a valid table file (%2)")
                                  .arg(path, QString::fromUtf8(e.what())));
     }

@@ -17,7 +17,7 @@ public:
     // Replaces the rows (and, for a table without declared fields, the field definitions)
     // with the file's; leaves the table open on its first row. Declared fields take the
     // stored columns of the same name; missing ones are null. Raises EDatabaseError naming
-    // the file when it cannot be read or parsed; the table is then closed.
+    // the file when it cannot be read or parsed; the table then stays as it was.
     void LoadFromFile(const QString& path);
 
 protected:

@@ -10,12 +10,16 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace corvanta::data {
-// The SQL with ":name" turned into "$n", and the names in order of first appearance.
+// The SQL with each ":name" turned into its own "$n" (so that the server types every use
+// of a name by its place), the names in order of first appearance, and for each "$n" the
+// index of its name.
 struct ParsedSql {
     std::string text;  // UTF-8
     QStringList names;
+    std::vector<int> uses;
 };
 ParsedSql ParseSqlParams(const QString& sql);
 

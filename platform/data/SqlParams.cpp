@@ -78,7 +78,8 @@ ParsedSql ParseSqlParams(const QString& sql) {
                 parsed.names.append(name);
                 index = parsed.names.size() - 1;
             }
-            out += QLatin1Char('$') + QString::number(index + 1);
+            parsed.uses.push_back(static_cast<int>(index));
+            out += QLatin1Char('$') + QString::number(parsed.uses.size());
             i = j;
             continue;
         }
@@ -91,8 +92,8 @@ ParsedSql ParseSqlParams(const QString& sql) {
 
 PgParamValues BindParams(const ParsedSql& parsed, const TParams& params, bool unicode) {
     PgParamValues values;
-    for (const QString& name : parsed.names) {
-        const TParam* p = params.Find(name);
+    for (int use : parsed.uses) {
+        const TParam* p = params.Find(parsed.names[use]);
         const bool isNull = !p || p->IsNull();
         values.types.push_back(p ? ServerType(p->DataType()) : 0);
         values.nulls.push_back(isNull);
