@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace corvanta {
@@ -11,10 +12,19 @@ namespace corvanta {
 // Runs the handler; an exception that escapes it is shown by Application->showException().
 void callGuarded(const std::function<void()>& handler);
 
-// Wraps a callable for a Qt connection: connect(w, &W::signal, guarded([this] { ... })).
+// Wraps a callable for a Qt connection: connect(w, &W::signal, guarded([this] { ... })). The
+// callable takes either all of the signal's arguments or none; for other cases wrap the body in
+// callGuarded inside your own slot.
 template <class F>
 auto guarded(F f) {
-    return [f = std::move(f)](auto&&... args) { callGuarded([&] { f(args...); }); };
+    return [f = std::move(f)](auto&&... args) {
+        callGuarded([&] {
+            if constexpr (std::is_invocable_v<const F&, decltype(args)...>)
+                f(std::forward<decltype(args)>(args)...);
+            else
+                f();
+        });
+    };
 }
 
 // The error box text: the message with a full stop appended, unless its last character's code

@@ -189,6 +189,21 @@ TEST_F(ApplicationTest, HandlerExceptionsAreShownWithTheTitleAndTheLoopGoesOn) {
     EXPECT_EQ(errors[2].first, "Corvanta");
 }
 
+TEST_F(ApplicationTest, GuardedWrapsQtConnectionsOfOtherWidgets) {
+    Application->SetTitle("Corvanta");
+    QTimer timer;
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, corvanta::guarded([&] {
+        ++ticks;
+        throw Exception("StatusCode = 404, StatusText = Not Found, Content = ");
+    }));
+    timer.setSingleShot(true);
+    timer.start(0);
+    while (ticks == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].second, "StatusCode = 404, StatusText = Not Found, Content = ");  // ends in a blank
+}
+
 TEST_F(ApplicationTest, TitleFollowsTheProgramFileUnlessSet) {
     Application->SetTitle(QString());
     EXPECT_EQ(Application->Title(), corvanta::applicationTitleFromPath(QCoreApplication::applicationFilePath()));
