@@ -1,0 +1,182 @@
+-- Helpers of the import functions (41-import-replies.sql, 42-import-documents.sql): reading
+-- the platform's JSON replies and keeping the list of documents that could not be taken.
+--
+-- Everything from the platform stays a jsonb value or a parameter; no SQL is ever built
+-- from it. Messages are for the user: they name the document and the field at fault.
+-- Errors raised with RAISE carry SQLSTATE P0001 and an already readable message; any
+-- other error inside a document is explained again field by field (o_corvanta_camp_eronat).
+
+-- The list member of a reply: presponse must be a JSON object whose member pmembru is an
+-- array. Anything else fails the whole call, so nothing of a broken reply is stored.
+create function o_corvanta_json_lista(presponse text, pfunctie text, pmembru text)
+returns jsonb
+language plpgsql immutable as $$
+declare
+    v_doc    jsonb;
+    v_detail text;
+begin
+    if presponse is null then
+        raise exception '%: raspunsul lipseste', pfunctie;
+    end if;
+    begin
+        v_doc := presponse::jsonb;
+    exception when others then
+        -- The detail quotes the bad token: keep it short, a reply can be huge.
+        get stacked diagnostics v_detail = pg_exception_detail;
+        raise exception '%: raspunsul nu este JSON valid (%)', pfunctie,
+            left(coalesce(nullif(v_detail, ''), sqlerrm), 120);
+    end;
+    if jsonb_typeof(v_doc) is distinct from 'object'
+       or jsonb_typeof(v_doc -> pmembru) is distinct from 'array' then
+        raise exception '%: raspunsul nu are forma asteptata (un obiect JSON cu lista "%")',
+            pfunctie, pmembru;
+    end if;
+    return v_doc -> pmembru;
+end $$;
+
+-- A short quotation of a value from the platform for a message ("-" for none).
+create function o_corvanta_citat(pval text)
+returns text
+language sql immutable as $$
+    select case when pval is null then '-'
+                when length(pval) > 60 then '"' || left(pval, 57) || '..."'
+                else '"' || pval || '"' end
+$$;
+
+-- The platform id of a document (member pcamp, an integer): raises a readable message
+-- when the element is not an object or the id is missing or not a 32-bit integer.
+create function o_corvanta_json_id(pdoc jsonb, pcamp text)
+returns int4
+language plpgsql immutable as $$
+declare
+    v_text text;
+begin
+    if jsonb_typeof(pdoc) is distinct from 'object' then
+        raise exception 'elementul nu este un obiect JSON';
+    end if;
+    v_text := pdoc ->> pcamp;
+    if v_text is null then
+        raise exception 'lipseste campul "%"', pcamp;
+    end if;
+    begin
+        return v_text::int4;
+    exception when others then
+        raise exception 'campul "%" are o valoare incorecta: %', pcamp, o_corvanta_citat(v_text);
+    end;
+end $$;
+
+-- Raises a readable message for the first member of pcampuri that is missing or null.
+create function o_corvanta_json_cere(pdoc jsonb, pcampuri text[])
+returns void
+language plpgsql immutable as $$
+declare
+    v_camp text;
+begin
+    foreach v_camp in array pcampuri loop
+        if coalesce(jsonb_typeof(pdoc -> v_camp), 'null') = 'null' then
+            raise exception 'lipseste campul "%"', v_camp;
+        end if;
+    end loop;
+end $$;
+
+-- A detail list of a document: null when the member is absent (the stored list is then
+-- kept), the array itself otherwise; raises when it is neither an array nor null, or when
+-- one of its elements is not an object with an id.
+create function o_corvanta_json_detalii(pdoc jsonb, pmembru text)
+returns jsonb
+language plpgsql immutable as $$
+declare
+    v_lista jsonb := pdoc -> pmembru;
+    v_nr    int4;
+begin
+    if v_lista is null then
+        return null;
+    end if;
+    if jsonb_typeof(v_lista) = 'null' then
+        return '[]'::jsonb;
+    end if;
+    if jsonb_typeof(v_lista) <> 'array' then
+        raise exception 'campul "%" nu este o lista', pmembru;
+    end if;
+    select e.nr into v_nr
+    from jsonb_array_elements(v_lista) with ordinality as e(val, nr)
+    where jsonb_typeof(e.val) is distinct from 'object'
+       or coalesce(jsonb_typeof(e.val -> 'id'), 'null') = 'null'
+    order by e.nr
+    limit 1;
+    if v_nr is not null then
+        raise exception 'elementul % din "%" nu este un obiect cu "id"', v_nr, pmembru;
+    end if;
+    return v_lista;
+end $$;
+
+-- The first member of pdoc whose value does not convert to its type, as a message; null
+-- when every listed member converts. pcampuri holds 'member:type' with type int4, numeric,
+-- date or bool (text members always convert and need not be listed).
+create function o_corvanta_camp_eronat(pdoc jsonb, pcampuri text[])
+returns text
+language plpgsql immutable as $$
+declare
+    v_spec text;
+    v_camp text;
+    v_val  text;
+begin
+    if jsonb_typeof(pdoc) is distinct from 'object' then
+        return 'elementul nu este un obiect JSON';
+    end if;
+    foreach v_spec in array pcampuri loop
+        v_camp := split_part(v_spec, ':', 1);
+        v_val := pdoc ->> v_camp;
+        continue when v_val is null;
+        begin
+            case split_part(v_spec, ':', 2)
+                when 'int4' then perform v_val::int4;
+                when 'numeric' then perform v_val::numeric;
+                when 'date' then perform v_val::date;
+                when 'bool' then perform v_val::boolean;
+            end case;
+        exception when others then
+            return format('campul "%s" are o valoare incorecta: %s', v_camp, o_corvanta_citat(v_val));
+        end;
+    end loop;
+    return null;
+end $$;
+
+-- The same over every element of a detail list, naming the element.
+create function o_corvanta_camp_eronat_lista(plista jsonb, pmembru text, pcampuri text[])
+returns text
+language plpgsql immutable as $$
+declare
+    v_el  jsonb;
+    v_nr  int8;
+    v_msg text;
+begin
+    if jsonb_typeof(plista) is distinct from 'array' then
+        return null;
+    end if;
+    for v_el, v_nr in select e.val, e.nr from jsonb_array_elements(plista) with ordinality as e(val, nr) loop
+        v_msg := o_corvanta_camp_eronat(v_el, pcampuri);
+        if v_msg is not null then
+            return format('elementul %s din "%s": %s', v_nr, pmembru, v_msg);
+        end if;
+    end loop;
+    return null;
+end $$;
+
+-- Records that a document could not be taken. A document keeps one error of a kind: a new
+-- one replaces the old (for a document without a readable id: the same message).
+create function o_corvanta_err(pid_doc int4, ptip_doc text, perr_msg text)
+returns void
+language sql as $$
+    delete from tirsa_ins_doc_err
+    where tip_doc = ptip_doc
+      and (id_doc = pid_doc or (pid_doc is null and id_doc is null and err_msg = perr_msg));
+    insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg) values (pid_doc, ptip_doc, perr_msg);
+$$;
+
+-- A document that was taken has no error of that kind any more.
+create function o_corvanta_err_sterge(pid_doc int4, ptip_doc text)
+returns void
+language sql as $$
+    delete from tirsa_ins_doc_err where tip_doc = ptip_doc and id_doc = pid_doc;
+$$;
