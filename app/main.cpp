@@ -4,6 +4,8 @@
 #include "import/u_dmTirsa.h"
 #include "platform/vcl/RunMain.h"
 #include "platform/vcl/TApplication.h"
+#include "receivables/u_fProcUtile.h"
+#include "reportservice/DalmorWebReportService.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_fCorvanta_Menu.h"
 #include "shell/u_frmLogin.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationName(QStringLiteral(CORVANTA_PRODUCT_NAME));
         QCoreApplication::setApplicationVersion(QStringLiteral(CORVANTA_VERSION));
 
+        // The report service is registered before any form exists and stays so for the run.
+        DalmorWebReportService::RegisterDalmorWebReportService();
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
         // One line per instance, in this order; a unit not built yet keeps its place as a comment.
@@ -26,7 +30,7 @@ int main(int argc, char** argv) {
         // Application->CreateForm(frmProcTirsa); //  6 TfrmProcTirsa
         Application->CreateForm(dmTirsa);         //  7 TdmTirsa
         // Application->CreateForm(fTirsaRestInc);       //  8 TfTirsaRestInc
-        // Application->CreateForm(fProcUtile);          //  9 TfProcUtile
+        Application->CreateForm(fProcUtile);             //  9 TfProcUtile
         // Application->CreateForm(fTirsaConfigEmail);   // 10 TfTirsaConfigEmail
         Application->Run();
     });
