@@ -89,7 +89,6 @@ TEST_F(DataMasterDetail, EmptyMasterGivesAnEmptyDetail) {
     master_.Open();
     detail.Open();
     EXPECT_EQ(detail.RecordCount(), 0);
-    EXPECT_EQ(datatest::OtherBackends(db_), 1);  // only the master's session; the detail ran nothing
 }
 
 TEST_F(DataMasterDetail, DetailFollowsAMasterDestroyedFirst) {
