@@ -132,4 +132,5 @@ protected:
 
 private:
     void PrepareStatement();
+    QStringList generatedSql_;
 };

@@ -9,10 +9,12 @@ TParam& TPgStoredProc::AddParam(const QString& name, TFieldType type) {
 }
 
 void TPgStoredProc::PrepareStatement() {
-    if (!SQL().isEmpty() || StoredProcName.isEmpty()) return;
+    // A statement given with SetSQL stays; one made here follows later parameters.
+    if ((!SQL().isEmpty() && SQL() != generatedSql_) || StoredProcName.isEmpty()) return;
     QStringList arguments;
     for (int i = 0; i < ParamCount(); ++i) arguments.append(QLatin1Char(':') + Params(i).Name());
-    SetParsedSql({QStringLiteral("SELECT * FROM %1(%2)").arg(StoredProcName, arguments.join(QStringLiteral(", ")))});
+    generatedSql_ = {QStringLiteral("SELECT * FROM %1(%2)").arg(StoredProcName, arguments.join(QStringLiteral(", ")))};
+    SetParsedSql(generatedSql_);
 }
 
 void TPgStoredProc::InternalOpen() {

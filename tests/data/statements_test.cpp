@@ -74,6 +74,12 @@ TEST_F(DataStoredProc, StatementMadeFromTheNameAndDeclaredParameters) {
     touch.StoredProcName = QStringLiteral("o_touch");
     touch.ExecProc();
     EXPECT_EQ(db_.scalar("select count(*) from sink where who = 'touch'"), "1");
+    // A parameter declared later joins the statement made from the name.
+    touch.StoredProcName = QStringLiteral("o_store");
+    touch.AddParam(QStringLiteral("pemitent"), ftWideMemo).SetAsString(QStringLiteral("late"));
+    touch.AddParam(QStringLiteral("presponse"), ftWideMemo);
+    touch.ExecProc();
+    EXPECT_EQ(db_.scalar("select count(*) from sink where who = 'late'"), "1");
 }
 
 TEST_F(DataStoredProc, StatementsReportRowsAndServerErrors) {
