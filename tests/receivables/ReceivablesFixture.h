@@ -1,0 +1,58 @@
+#pragma once
+// The receivables forms on a copy of the company sample database: dmCon points at the copy
+// and holds the login of the sample user "ana"; the application-data folders are temporary;
+// error boxes, modal showing and the save dialog are scripted instead of waiting for a user.
+#include "support/TestDatabase.h"
+#include "support/TestFolders.h"
+
+#include "platform/vcl/Vcl.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace recvtest {
+
+struct ErrorBox {
+    QString caption;
+    QString text;
+};
+
+class ReceivablesTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The receivables instances in the program's order, after dmCon: fTirsaRestInc,
+    // fProcUtile, fTirsaConfigEmail (or only the dialog).
+    void createReceivablesForms();
+    void createConfigEmailDialog();
+
+    // Runs `inDialog` while the form is shown modally; returns the modal result.
+    TModalResult showModal(TForm& form, const std::function<void(TForm&)>& inDialog);
+
+    // What the next save dialogs answer, in order (nullopt: cancelled); the requests seen.
+    std::vector<std::optional<QString>> saveAnswers;
+    std::vector<corvanta::SaveDialogRequest> saveRequests;
+
+    std::string scalar(const std::string& sql) const { return db->scalar(sql); }
+    void exec(const std::string& sql) const { db->exec(sql); }
+    static std::string sqlText(const QString& text);  // a quoted SQL literal for fixtures
+
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<testsupport::AppDataFolders> appData;
+    std::vector<ErrorBox> errors;
+
+private:
+    std::unique_ptr<corvanta::ScopedUiHooks> hooks_;
+};
+
+}  // namespace recvtest
