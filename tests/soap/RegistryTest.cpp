@@ -74,3 +74,18 @@ TEST(DalmorWebReportRegistration, RegisteringAgainChangesNothing) {
     EXPECT_EQ(registeredInterface().methods.size(), methods);
     EXPECT_EQ(classes, 6);
 }
+
+namespace {
+// An interface that nobody registered.
+class Unregistered : public IInvokable {
+public:
+    static constexpr const char* IID = "{00000000-0000-0000-0000-000000000001}";
+    static constexpr const char* Name = "Unregistered";
+    explicit Unregistered(THTTPRIO& rio) : IInvokable(rio, IID) {}
+};
+}  // namespace
+
+TEST(DalmorWebReportRegistration, AnUnregisteredInterfaceCannotBeObtained) {
+    THTTPRIO rio;
+    EXPECT_THROW(rio.As<Unregistered>(), ESOAPError);
+}
