@@ -1,0 +1,259 @@
+#include "platform/grid/DataController.h"
+
+#include "platform/grid/TableView.h"
+
+#include <algorithm>
+
+using corvanta::grid::RowRef;
+
+// ---- groups -------------------------------------------------------------------------
+
+void TcxDataControllerGroups::FullExpand() {
+    const auto& nodes = owner_->layout().nodes();
+    for (int g = 0; g < static_cast<int>(nodes.size()); ++g) owner_->setExpanded(g, true, false);
+    owner_->reflow();
+}
+
+void TcxDataControllerGroups::FullCollapse() {
+    const auto& nodes = owner_->layout().nodes();
+    for (int g = 0; g < static_cast<int>(nodes.size()); ++g) owner_->setExpanded(g, false, false);
+    owner_->reflow();
+}
+
+void TcxDataControllerGroups::ChangeExpanding(int row, bool expanded, bool recursive) {
+    if (row < 0 || row >= owner_->RowCount()) return;
+    const RowRef& ref = owner_->rows()[static_cast<size_t>(row)];
+    if (ref.kind != RowRef::Group) return;
+    owner_->setExpanded(ref.index, expanded, recursive);
+    owner_->reflow();
+}
+
+int TcxDataControllerGroups::GroupingItemCount() const { return static_cast<int>(owner_->groupingColumns().size()); }
+
+// ---- data controller ----------------------------------------------------------------
+
+TcxGridDBDataController::TcxGridDBDataController(TcxGridDBTableView* view)
+    : view_(view), groups_(this), summary_([this] { rebuild(); }) {
+    model_.onEvent = [this](const TDataSetEvent& e) { onDataSetEvent(e); };
+}
+
+TcxGridDBDataController::~TcxGridDBDataController() { model_.onEvent = nullptr; }
+
+void TcxGridDBDataController::SetDataSource(TDataSource* source) {
+    source_ = source;
+    model_.setDataSet(source ? source->DataSet() : nullptr);
+    ++dataVersion_;
+    rebuild(Change::DataReset);
+}
+
+void TcxGridDBDataController::onDataSetEvent(const TDataSetEvent& event) {
+    switch (event.kind) {
+    case TDataSetEvent::Opened:
+    case TDataSetEvent::Closed:
+    case TDataSetEvent::Destroying:
+        ++dataVersion_;
+        rebuild(Change::DataReset);
+        break;
+    case TDataSetEvent::Refreshed:
+        ++dataVersion_;
+        rebuild(Change::DataRefreshed);
+        break;
+    case TDataSetEvent::RecordInserted:
+    case TDataSetEvent::RecordRemoved:
+    case TDataSetEvent::RecordChanged:
+        ++dataVersion_;
+        rebuild(Change::Records);
+        break;
+    case TDataSetEvent::Scrolled:
+        view_->Controller()->onDataSetScrolled(event.row);
+        break;
+    case TDataSetEvent::StateChanged:
+        view_->dataSetStateChanged();
+        break;
+    }
+}
+
+int TcxGridDBDataController::RecordCount() const { return model_.rowCount(); }
+
+int TcxGridDBDataController::FilteredRecordCount() const { return filtered_; }
+
+TcxGridRowInfo TcxGridDBDataController::GetRowInfo(int row) const {
+    TcxGridRowInfo info;
+    if (row < 0 || row >= RowCount()) return info;
+    const RowRef& ref = rows_[static_cast<size_t>(row)];
+    info.Level = ref.level;
+    if (ref.kind == RowRef::Data) {
+        info.Kind = rkData;
+        info.RecordIndex = ref.index;
+        return info;
+    }
+    const auto& node = layout_.nodes()[static_cast<size_t>(ref.index)];
+    info.Kind = ref.kind == RowRef::Group ? rkGroup : rkGroupFooter;
+    info.GroupIndex = ref.index;
+    info.RecordIndex = layout_.ordered()[static_cast<size_t>(node.begin)];
+    info.Expanded = isExpanded(ref.index);
+    if (ref.kind == RowRef::Group) info.Text = groupText(ref.index);
+    return info;
+}
+
+int TcxGridDBDataController::GetRowIndexByRecordIndex(int record) const {
+    if (record < 0 || record >= static_cast<int>(rowOfRecord_.size())) return -1;
+    return rowOfRecord_[static_cast<size_t>(record)];
+}
+
+int TcxGridDBDataController::fieldOf(const TcxGridDBColumn* column) const {
+    return column ? model_.fieldIndex(column->FieldName()) : -1;
+}
+
+QVariant TcxGridDBDataController::Values(int record, const TcxGridDBColumn* column) const {
+    const int f = fieldOf(column);
+    return f < 0 ? QVariant() : model_.value(record, f);
+}
+
+QString TcxGridDBDataController::DisplayTexts(int record, const TcxGridDBColumn* column) const {
+    const int f = fieldOf(column);
+    return f < 0 ? QString() : model_.text(record, f);
+}
+
+int TcxGridDBDataController::FocusedRowIndex() const { return view_->Controller()->FocusedRowIndex(); }
+
+int TcxGridDBDataController::FocusedRecordIndex() const { return view_->Controller()->FocusedRecord().RecordIndex(); }
+
+void TcxGridDBDataController::ChangeFocusedRecordIndex(int record) { view_->Controller()->focusRecord(record, true); }
+
+void TcxGridDBDataController::ChangeFocusedRowIndex(int row) { view_->Controller()->SetFocusedRowIndex(row); }
+
+std::vector<TcxGridDBColumn*> TcxGridDBDataController::groupingColumns() const {
+    std::vector<TcxGridDBColumn*> cols;
+    for (int i = 0; i < view_->ColumnCount(); ++i)
+        if (view_->Columns(i)->GroupIndex() >= 0) cols.push_back(view_->Columns(i));
+    std::stable_sort(cols.begin(), cols.end(),
+                     [](TcxGridDBColumn* a, TcxGridDBColumn* b) { return a->GroupIndex() < b->GroupIndex(); });
+    return cols;
+}
+
+QString TcxGridDBDataController::groupText(int group) const {
+    const auto& node = layout_.nodes()[static_cast<size_t>(group)];
+    const TcxGridDBColumn* column = grouping_.at(static_cast<size_t>(node.level));
+    return column->Caption() + QStringLiteral(" : ") + node.keyText;
+}
+
+bool TcxGridDBDataController::isExpanded(int group) const {
+    return expanded_.contains(layout_.nodes()[static_cast<size_t>(group)].path);
+}
+
+void TcxGridDBDataController::setExpanded(int group, bool expanded, bool recursive) {
+    const auto& node = layout_.nodes()[static_cast<size_t>(group)];
+    if (expanded)
+        expanded_.insert(node.path);
+    else
+        expanded_.remove(node.path);
+    if (recursive)
+        for (int c : node.children) setExpanded(c, expanded, true);
+}
+
+bool TcxGridDBDataController::revealRecord(int record) {
+    if (record < 0 || record >= static_cast<int>(leafOfRecord_.size())) return false;
+    if (GetRowIndexByRecordIndex(record) >= 0) return true;
+    int g = leafOfRecord_[static_cast<size_t>(record)];
+    if (g < 0) return false;
+    for (; g >= 0; g = layout_.nodes()[static_cast<size_t>(g)].parent) expanded_.insert(layout_.nodes()[static_cast<size_t>(g)].path);
+    reflow();
+    return GetRowIndexByRecordIndex(record) >= 0;
+}
+
+void TcxGridDBDataController::setFilterText(const TcxGridDBColumn* column, const QString& text) {
+    const int f = fieldOf(column);
+    if (f < 0) return;
+    if (filter_.text(f) == text) return;
+    filter_.setText(f, text);
+    rebuild();
+}
+
+QString TcxGridDBDataController::filterText(const TcxGridDBColumn* column) const {
+    const int f = fieldOf(column);
+    return f < 0 ? QString() : filter_.text(f);
+}
+
+void TcxGridDBDataController::clearFilter() {
+    if (!filter_.active()) return;
+    filter_.clear();
+    rebuild();
+}
+
+void TcxGridDBDataController::rebuild(Change change) {
+    view_->rowsAboutToChange(change);
+    const int count = RecordCount();
+    std::vector<int> passed = filter_.apply(model_, count, dataVersion_);
+    filtered_ = static_cast<int>(passed.size());
+    grouping_ = groupingColumns();
+    std::vector<int> fields;
+    for (auto* c : grouping_) fields.push_back(fieldOf(c));
+    layout_.build(
+        std::move(passed), static_cast<int>(grouping_.size()),
+        [&](int record, int level) { return fields[level] < 0 ? QVariant() : model_.value(record, fields[level]); },
+        [&](int record, int level) { return fields[level] < 0 ? QString() : model_.text(record, fields[level]); });
+    leafOfRecord_.assign(static_cast<size_t>(count), -1);
+    const auto& nodes = layout_.nodes();
+    for (int g = 0; g < static_cast<int>(nodes.size()); ++g) {
+        if (!nodes[g].children.empty()) continue;
+        for (int i = nodes[g].begin; i < nodes[g].end; ++i) leafOfRecord_[static_cast<size_t>(layout_.ordered()[i])] = g;
+    }
+    computeSummaries();
+    computeRows();
+    view_->rowsChanged(change);
+}
+
+void TcxGridDBDataController::reflow() {
+    view_->rowsAboutToChange(Change::Layout);
+    computeRows();
+    view_->rowsChanged(Change::Layout);
+}
+
+void TcxGridDBDataController::computeRows() {
+    const TcxGridGroupFootersMode footers = view_->OptionsView()->GroupFooters();
+    rows_ = layout_.flatten([this](int g) { return isExpanded(g); },
+                            [footers](int, bool open) {
+                                return footers == gfAlwaysVisible || (footers == gfVisibleWhenExpanded && open);
+                            });
+    rowOfRecord_.assign(static_cast<size_t>(RecordCount()), -1);
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
+        if (rows_[r].kind == RowRef::Data) rowOfRecord_[static_cast<size_t>(rows_[r].index)] = r;
+}
+
+std::vector<RowRef> TcxGridDBDataController::expandedRows() const {
+    const TcxGridGroupFootersMode footers = view_->OptionsView()->GroupFooters();
+    return layout_.flatten([](int) { return true; },
+                           [footers](int, bool) { return footers != gfInvisible; });
+}
+
+void TcxGridDBDataController::computeSummaries() {
+    using corvanta::grid::SummaryAccumulator;
+    const auto& ordered = layout_.ordered();
+    const TcxDataSummaryItems* footerItems = summary_.FooterSummaryItems();
+    std::vector<QVariant> footer;
+    for (int i = 0; i < footerItems->Count(); ++i) {
+        const auto* item = footerItems->Items(i);
+        SummaryAccumulator acc(item->Kind);
+        const int f = fieldOf(item->Column);
+        if (f >= 0)
+            for (int r : ordered) acc.add(model_.value(r, f));
+        footer.push_back(acc.result());
+    }
+    const TcxDataSummaryItems* groupItems = summary_.DefaultGroupSummaryItems();
+    std::vector<std::vector<QVariant>> groups(layout_.nodes().size());
+    if (groupItems->Count() > 0) {
+        for (size_t g = 0; g < layout_.nodes().size(); ++g) {
+            const auto& node = layout_.nodes()[g];
+            for (int i = 0; i < groupItems->Count(); ++i) {
+                const auto* item = groupItems->Items(i);
+                SummaryAccumulator acc(item->Kind);
+                const int f = fieldOf(item->Column);
+                if (f >= 0)
+                    for (int p = node.begin; p < node.end; ++p) acc.add(model_.value(ordered[static_cast<size_t>(p)], f));
+                groups[g].push_back(acc.result());
+            }
+        }
+    }
+    summary_.setResults(std::move(footer), std::move(groups));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A column of a data-aware table view: a field of the view's dataset with its caption,
+// width, visibility, grouping position and horizontal alignment.
+#include "platform/data/DB.h"
+
+#include <QString>
+#include <Qt>
+
+#include <optional>
+
+class TcxGridDBTableView;
+
+class TcxGridDBColumn {
+public:
+    TcxGridDBColumn(TcxGridDBTableView* view, int index) : view_(view), index_(index) {}
+    TcxGridDBColumn(const TcxGridDBColumn&) = delete;
+    TcxGridDBColumn& operator=(const TcxGridDBColumn&) = delete;
+
+    QString Name;  // component name (cxGrid1DBTableView1id)
+
+    TcxGridDBTableView* GridView() const { return view_; }
+    int Index() const { return index_; }  // position among the view's columns
+
+    const QString& FieldName() const { return fieldName_; }
+    void SetFieldName(const QString& name);
+    // The field in the dataset's current field list, or nullptr (closed, or no such field).
+    TField* Field() const;
+
+    // The header text; the field name while no caption was set.
+    QString Caption() const { return caption_.isNull() ? fieldName_ : caption_; }
+    void SetCaption(const QString& caption);
+
+    int Width() const { return width_; }  // pixels
+    void SetWidth(int width);
+
+    // A hidden column is neither shown nor exported; grouping by it still works.
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+
+    // Position among the grouping columns (0 = outermost), -1 when the view is not grouped
+    // by this column. Setting a position moves the other grouping columns along.
+    int GroupIndex() const { return groupIndex_; }
+    void SetGroupIndex(int index);
+
+    // Left, right or centre; by default numbers right and everything else left.
+    std::optional<Qt::Alignment> HorzAlignment() const { return alignment_; }
+    void SetHorzAlignment(Qt::Alignment alignment);
+
+private:
+    friend class TcxGridDBTableView;
+    TcxGridDBTableView* view_;
+    int index_;
+    QString fieldName_;
+    QString caption_;
+    int width_ = 64;
+    bool visible_ = true;
+    int groupIndex_ = -1;
+    std::optional<Qt::Alignment> alignment_;
+};

@@ -1,0 +1,89 @@
+#include "platform/grid/GridSummary.h"
+
+#include "platform/rtl/FormatFloat.h"
+
+QString TcxGridDBTableSummaryItem::FormatValue(const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return {};
+    const double v = value.toDouble();
+    return Format.isEmpty() ? FloatToStr(v) : FormatFloat(Format, v);
+}
+
+TcxGridDBTableSummaryItem* TcxDataSummaryItems::Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format) {
+    auto item = std::make_unique<TcxGridDBTableSummaryItem>();
+    item->Column = column;
+    item->Kind = kind;
+    item->Format = format;
+    items_.push_back(std::move(item));
+    if (changed_) changed_();
+    return items_.back().get();
+}
+
+void TcxDataSummaryItems::Clear() {
+    items_.clear();
+    if (changed_) changed_();
+}
+
+std::vector<const TcxGridDBTableSummaryItem*> TcxDataSummaryItems::ItemsOf(const TcxGridDBColumn* column) const {
+    std::vector<const TcxGridDBTableSummaryItem*> out;
+    for (const auto& item : items_)
+        if (item->Column == column && item->Kind != skNone) out.push_back(item.get());
+    return out;
+}
+
+namespace corvanta::grid {
+
+void SummaryAccumulator::add(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return;
+    ++count_;
+    if (kind_ == skSum) {
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (ok) sum_ += v;
+    }
+}
+
+QVariant SummaryAccumulator::result() const {
+    switch (kind_) {
+    case skSum: return count_ == 0 ? QVariant() : QVariant(sum_);
+    case skCount: return QVariant(static_cast<double>(count_));
+    case skNone: break;
+    }
+    return {};
+}
+
+}  // namespace corvanta::grid
+
+QVariant TcxDataSummary::FooterSummaryValues(int item) const {
+    return item >= 0 && item < static_cast<int>(footerResults_.size()) ? footerResults_[item] : QVariant();
+}
+
+QString TcxDataSummary::FooterSummaryTexts(int item) const {
+    if (item < 0 || item >= footer_.Count()) return {};
+    return footer_.Items(item)->FormatValue(FooterSummaryValues(item));
+}
+
+QString TcxDataSummary::FooterText(const TcxGridDBColumn* column) const {
+    QStringList parts;
+    for (int i = 0; i < footer_.Count(); ++i) {
+        if (footer_.Items(i)->Column != column || footer_.Items(i)->Kind == skNone) continue;
+        const QString t = FooterSummaryTexts(i);
+        if (!t.isEmpty()) parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QVariant TcxDataSummary::GroupSummaryValues(int group, int item) const {
+    if (group < 0 || group >= static_cast<int>(groupResults_.size())) return {};
+    const auto& values = groupResults_[group];
+    return item >= 0 && item < static_cast<int>(values.size()) ? values[item] : QVariant();
+}
+
+QString TcxDataSummary::GroupFooterText(int group, const TcxGridDBColumn* column) const {
+    QStringList parts;
+    for (int i = 0; i < group_.Count(); ++i) {
+        if (group_.Items(i)->Column != column || group_.Items(i)->Kind == skNone) continue;
+        const QString t = group_.Items(i)->FormatValue(GroupSummaryValues(group, i));
+        if (!t.isEmpty()) parts << t;
+    }
+    return parts.join(QLatin1Char(' '));
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Footer and group summaries of a table view: which column is summed and how the result is
+// formatted. NULL values add nothing; a column with no value at all gives no result (empty).
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TcxGridDBColumn;
+
+enum TcxSummaryKind { skNone, skSum, skCount };
+
+class TcxGridDBTableSummaryItem {
+public:
+    TcxGridDBColumn* Column = nullptr;
+    TcxSummaryKind Kind = skSum;
+    // FormatFloat pattern ("#,##0.00"), with the locale's separators; empty: plain number.
+    QString Format;
+
+    // The result as text: empty for no result.
+    QString FormatValue(const QVariant& value) const;
+};
+
+class TcxDataSummaryItems {
+public:
+    explicit TcxDataSummaryItems(std::function<void()> changed) : changed_(std::move(changed)) {}
+    TcxDataSummaryItems(const TcxDataSummaryItems&) = delete;
+    TcxDataSummaryItems& operator=(const TcxDataSummaryItems&) = delete;
+
+    TcxGridDBTableSummaryItem* Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format = {});
+    int Count() const { return static_cast<int>(items_.size()); }
+    TcxGridDBTableSummaryItem* Items(int index) const { return items_.at(index).get(); }
+    void Clear();
+    // Items that show under this column, in order of adding.
+    std::vector<const TcxGridDBTableSummaryItem*> ItemsOf(const TcxGridDBColumn* column) const;
+
+private:
+    std::vector<std::unique_ptr<TcxGridDBTableSummaryItem>> items_;
+    std::function<void()> changed_;
+};
+
+namespace corvanta::grid {
+
+// Adds values up for one item; Result() is null when no non-NULL value was seen.
+class SummaryAccumulator {
+public:
+    explicit SummaryAccumulator(TcxSummaryKind kind) : kind_(kind) {}
+    void add(const QVariant& value);
+    QVariant result() const;
+
+private:
+    TcxSummaryKind kind_;
+    double sum_ = 0.0;
+    long long count_ = 0;
+};
+
+}  // namespace corvanta::grid
+
+// The summary definitions of a view and their latest results.
+class TcxDataSummary {
+public:
+    explicit TcxDataSummary(std::function<void()> changed)
+        : footer_(changed), group_(changed) {}
+
+    // Sums shown in the view's footer row, over every record that passes the filter.
+    TcxDataSummaryItems* FooterSummaryItems() { return &footer_; }
+    // Sums shown in every group footer, over the group's records.
+    TcxDataSummaryItems* DefaultGroupSummaryItems() { return &group_; }
+    const TcxDataSummaryItems* FooterSummaryItems() const { return &footer_; }
+    const TcxDataSummaryItems* DefaultGroupSummaryItems() const { return &group_; }
+
+    // Result of footer item i (null when there is none) and its formatted text.
+    QVariant FooterSummaryValues(int item) const;
+    QString FooterSummaryTexts(int item) const;
+    // The footer text under a column (items of that column joined by blanks).
+    QString FooterText(const TcxGridDBColumn* column) const;
+
+    // Results of the group items for group `group` (an index of the view's grouping).
+    QVariant GroupSummaryValues(int group, int item) const;
+    QString GroupFooterText(int group, const TcxGridDBColumn* column) const;
+
+    // Filled by the data controller after each rebuild.
+    void setResults(std::vector<QVariant> footer, std::vector<std::vector<QVariant>> groups) {
+        footerResults_ = std::move(footer);
+        groupResults_ = std::move(groups);
+    }
+
+private:
+    TcxDataSummaryItems footer_;
+    TcxDataSummaryItems group_;
+    std::vector<QVariant> footerResults_;
+    std::vector<std::vector<QVariant>> groupResults_;
+};

@@ -1,0 +1,264 @@
+#include "platform/grid/GridTable.h"
+
+#include "platform/grid/FilterHeader.h"
+#include "platform/grid/GridRowsModel.h"
+#include "platform/grid/TableView.h"
+#include "platform/vcl/Guard.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace corvanta::grid {
+
+// ---- delegate ---------------------------------------------------------------------------
+
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int kind = index.data(RowKindRole).toInt();
+    if (kind == RowRef::Data) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    painter->save();
+    const bool selected = (option.state & QStyle::State_Selected) && kind == RowRef::Group;
+    const QPalette::ColorGroup cg = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
+    QColor back = opt.backgroundBrush.style() != Qt::NoBrush ? opt.backgroundBrush.color() : option.palette.color(cg, QPalette::Base);
+    QColor text = index.data(Qt::ForegroundRole).isValid() ? index.data(Qt::ForegroundRole).value<QBrush>().color()
+                                                          : option.palette.color(cg, QPalette::Text);
+    if (selected) {
+        back = option.palette.color(cg, QPalette::Highlight);
+        text = option.palette.color(cg, QPalette::HighlightedText);
+    }
+    painter->fillRect(option.rect, back);
+    painter->setFont(opt.font);
+    painter->setPen(text);
+    if (kind == RowRef::Group) {
+        const int level = index.data(RowLevelRole).toInt();
+        QRect r = option.rect.adjusted(4 + level * indentStep, 0, 0, 0);
+        const QRect sign(r.left(), r.center().y() - 4, 9, 9);
+        painter->drawRect(sign);
+        painter->drawLine(sign.left() + 2, sign.center().y(), sign.right() - 2, sign.center().y());
+        if (!index.data(ExpandedRole).toBool())
+            painter->drawLine(sign.center().x(), sign.top() + 2, sign.center().x(), sign.bottom() - 2);
+        r.setLeft(sign.right() + 6);
+        painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, opt.text);
+    } else {
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+        painter->setPen(text);
+        painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, opt.text);
+    }
+    painter->restore();
+}
+
+// ---- indicator --------------------------------------------------------------------------
+
+IndicatorHeader::IndicatorHeader(TcxGridDBTableView* view, QWidget* parent) : QHeaderView(Qt::Vertical, parent), view_(view) {
+    setSectionResizeMode(QHeaderView::Fixed);
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+QSize IndicatorHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    s.setWidth(14);
+    return s;
+}
+
+void IndicatorHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    const PartLook& look = view_->look(ViewPart::Indicator);
+    painter->save();
+    painter->fillRect(rect, look.background.value_or(palette().color(QPalette::Button)));
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    if (logicalIndex == view_->Controller()->FocusedRowIndex()) {
+        const QPointF c = QRectF(rect).center();
+        QPainterPath arrow;
+        arrow.moveTo(c.x() - 2.5, c.y() - 4);
+        arrow.lineTo(c.x() + 2.5, c.y());
+        arrow.lineTo(c.x() - 2.5, c.y() + 4);
+        arrow.closeSubpath();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillPath(arrow, look.text.value_or(palette().color(QPalette::ButtonText)));
+    }
+    painter->restore();
+}
+
+// ---- table ------------------------------------------------------------------------------
+
+GridTable::GridTable(TcxGridDBTableView* view, GridRowsModel* model, QWidget* parent)
+    : QTableView(parent), view_(view), model_(model) {
+    header_ = new FilterHeader(view, this);
+    setHorizontalHeader(header_);
+    indicator_ = new IndicatorHeader(view, this);
+    setVerticalHeader(indicator_);
+    setModel(model);
+    setItemDelegate(new CellDelegate(view, this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setShowGrid(true);
+    setTabKeyNavigation(false);
+    const int rowHeight = fontMetrics().height() + 6;
+    indicator_->setDefaultSectionSize(rowHeight);
+    indicator_->setMinimumSectionSize(rowHeight);
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (restoringWidths_ || logical >= view_->VisibleColumnCount()) return;
+        view_->VisibleColumns(logical)->SetWidth(size);
+    });
+    applyOptions();
+}
+
+void GridTable::applyOptions() {
+    setSelectionMode(view_->OptionsSelection()->MultiSelect() ? QAbstractItemView::ExtendedSelection
+                                                               : QAbstractItemView::SingleSelection);
+    indicator_->setVisible(view_->OptionsView()->Indicator());
+    header_->setVisible(view_->OptionsView()->Header() || view_->FilterRow()->Visible());
+    header_->applyOptions();
+}
+
+void GridTable::applyStyles() {
+    QPalette pal = palette();
+    const PartLook& background = view_->look(ViewPart::Background);
+    const PartLook& content = view_->look(ViewPart::Content);
+    const PartLook& selection = view_->look(ViewPart::Selection);
+    const PartLook& inactive = view_->look(ViewPart::Inactive);
+    if (background.background) pal.setColor(QPalette::Base, *background.background);
+    if (content.text) pal.setColor(QPalette::Text, *content.text);
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        const PartLook& sel = group == QPalette::Active ? selection : inactive;
+        if (sel.background) pal.setColor(group, QPalette::Highlight, *sel.background);
+        if (sel.text)
+            pal.setColor(group, QPalette::HighlightedText, *sel.text);
+        else if (content.text)
+            pal.setColor(group, QPalette::HighlightedText, *content.text);
+    }
+    setPalette(pal);
+    setFont(content.font);
+    header_->applyStyles();
+    indicator_->viewport()->update();
+    viewport()->update();
+}
+
+void GridTable::rowsReset() {
+    clearSpans();
+    const int columns = model_->columnCount();
+    if (columns > 1) {
+        const auto& rows = view_->DataController()->rows();
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+            if (rows[static_cast<size_t>(r)].kind == RowRef::Group) setSpan(r, 0, 1, columns);
+    }
+    restoreWidths();
+}
+
+void GridTable::restoreWidths() {
+    restoringWidths_ = true;
+    for (int c = 0; c < view_->VisibleColumnCount() && c < header_->count(); ++c)
+        header_->resizeSection(c, view_->VisibleColumns(c)->Width());
+    restoringWidths_ = false;
+    header_->placeEditors();
+}
+
+bool GridTable::isGroupRow(int row) const {
+    const auto& rows = view_->DataController()->rows();
+    return row >= 0 && row < static_cast<int>(rows.size()) && rows[static_cast<size_t>(row)].kind == RowRef::Group;
+}
+
+void GridTable::toggleGroup(int row, bool expand) {
+    callGuarded([&] {
+        view_->DataController()->Groups()->ChangeExpanding(row, expand);
+    });
+}
+
+void GridTable::moveToNextCell() {
+    const QModelIndex current = currentIndex();
+    const int columns = model_->columnCount();
+    if (!current.isValid() || columns == 0) return;
+    if (!isGroupRow(current.row()) && current.column() + 1 < columns) {
+        selectionModel()->setCurrentIndex(model_->index(current.row(), current.column() + 1), QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const auto& rows = view_->DataController()->rows();
+    for (int r = current.row() + 1; r < static_cast<int>(rows.size()); ++r) {
+        if (rows[static_cast<size_t>(r)].kind == RowRef::GroupFooter) continue;
+        setCurrentIndex(model_->index(r, 0));
+        scrollTo(model_->index(r, 0));
+        return;
+    }
+}
+
+void GridTable::keyPressEvent(QKeyEvent* event) {
+    const int row = currentIndex().row();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && view_->OptionsBehavior()->GoToNextCellOnEnter() && event->modifiers() == Qt::NoModifier) {
+        moveToNextCell();
+        return;
+    }
+    if (isGroupRow(row)) {
+        switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Right:
+            toggleGroup(row, true);
+            return;
+        case Qt::Key_Minus:
+        case Qt::Key_Left:
+            toggleGroup(row, false);
+            return;
+        default:
+            break;
+        }
+        if (enter) {
+            toggleGroup(row, !view_->DataController()->GetRowInfo(row).Expanded);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridTable::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && isGroupRow(index.row()) && event->button() == Qt::LeftButton) {
+        const int level = view_->DataController()->GetRowInfo(index.row()).Level;
+        const QRect cell = visualRect(index);
+        const int signLeft = cell.left() + 4 + level * CellDelegate::indentStep;
+        const int x = event->position().toPoint().x();
+        if (x >= signLeft - 2 && x <= signLeft + 12) {
+            const int row = index.row();
+            QTableView::mousePressEvent(event);
+            toggleGroup(row, !view_->DataController()->GetRowInfo(row).Expanded);
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridTable::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && isGroupRow(index.row())) {
+        toggleGroup(index.row(), !view_->DataController()->GetRowInfo(index.row()).Expanded);
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void GridTable::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void GridTable::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void GridTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    indicator_->viewport()->update();
+    if (current.row() != previous.row() || !previous.isValid()) view_->Controller()->onCurrentRowChanged(current.row());
+}
+
+}  // namespace corvanta::grid

@@ -1,0 +1,73 @@
+#pragma once
+// The scrolling part of a table view: a QTableView over the view's rows, with the row
+// indicator on the left, group rows spanning the width with their expand sign, Enter moving
+// to the next cell, and the style sheet's colours.
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class TcxGridDBTableView;
+
+namespace corvanta::grid {
+
+class GridRowsModel;
+class FilterHeader;
+
+// Paints group rows (indent, expand sign, text across the row) and group footers.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(TcxGridDBTableView* view, QObject* parent) : QStyledItemDelegate(parent), view_(view) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    static constexpr int indentStep = 16;
+
+private:
+    TcxGridDBTableView* view_;
+};
+
+// The row indicator: an arrow at the focused row.
+class IndicatorHeader : public QHeaderView {
+public:
+    explicit IndicatorHeader(TcxGridDBTableView* view, QWidget* parent);
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    TcxGridDBTableView* view_;
+};
+
+class GridTable : public QTableView {
+    Q_OBJECT
+public:
+    GridTable(TcxGridDBTableView* view, GridRowsModel* model, QWidget* parent);
+
+    FilterHeader* filterHeader() const { return header_; }
+    IndicatorHeader* indicator() const { return indicator_; }
+    void applyOptions();
+    void applyStyles();
+    // After the rows changed: group rows span the width again, column widths come back.
+    void rowsReset();
+    void restoreWidths();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    bool isGroupRow(int row) const;
+    void toggleGroup(int row, bool expand);
+    void moveToNextCell();
+
+    TcxGridDBTableView* view_;
+    GridRowsModel* model_;
+    FilterHeader* header_;
+    IndicatorHeader* indicator_;
+    bool restoringWidths_ = false;
+};
+
+}  // namespace corvanta::grid
