@@ -11,7 +11,7 @@ public:
     const QString& XSText() const { return text_; }
     void SetXSText(const QString& xsText) { text_ = xsText; }
 
-    // Takes the date and time of day of value as UTC, whatever its own time spec (no offset
+    // Takes the date and time of day of value as UTC, whatever its own time zone (no offset
     // is applied), and writes them with milliseconds and the zone "Z".
     void SetAsUTCDateTime(const QDateTime& value);
     // The value in UTC; invalid when the text is not a dateTime.

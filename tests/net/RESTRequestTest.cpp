@@ -170,8 +170,8 @@ TEST(RESTRequest, UnknownCharsetFails) {
 TEST(RESTRequest, LargeChunkedBodyIsDecodedWhole) {
     // Multi-byte characters fall across chunk boundaries; no size limit applies.
     QByteArray body;
-    const QByteArray piece = QString::fromUtf8("ăîşţâ€😀-").toUtf8();
-    while (body.size() < 60 * 1024 * 1024) body += piece;
+    const QByteArray fragment = QString::fromUtf8("ăîşţâ€😀-").toUtf8();
+    while (body.size() < 60 * 1024 * 1024) body += fragment;
     RawHttpPeer peer(fixed(nettest::chunkedReply(200, "OK", body, "application/json; charset=utf-8", 65521)));
     RestFixture rest(QString::fromLatin1(peer.baseUrl()));
     rest.request.Execute();
