@@ -83,7 +83,7 @@ QString TfrmLogin::rememberedLoginPath() {
 
 void TfrmLogin::FormShow() {
     const QString path = rememberedLoginPath();
-    if (QFileInfo::exists(path)) {
+    if (QFileInfo(path).isFile()) {  // follows a link to the file
         try {
             dsLogin->LoadFromFile(path);
         } catch (...) {
