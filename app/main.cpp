@@ -2,6 +2,7 @@
 // and runs the message loop until the main window closes. The first form created,
 // fCorvanta_Menu, is the main window; dmCon comes first because every later unit uses it.
 #include "import/u_dmTirsa.h"
+#include "import/u_frmProcTirsa.h"
 #include "platform/vcl/RunMain.h"
 #include "platform/vcl/TApplication.h"
 #include "receivables/u_fProcUtile.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         // Application->CreateForm(fCorvanta);    //  3 TfCorvanta
         Application->CreateForm(frmLogin);        //  4 TfrmLogin
         // Application->CreateForm(fTirsaFact);   //  5 TfTirsaFact
-        // Application->CreateForm(frmProcTirsa); //  6 TfrmProcTirsa
+        Application->CreateForm(frmProcTirsa);    //  6 TfrmProcTirsa
         Application->CreateForm(dmTirsa);         //  7 TdmTirsa
         // Application->CreateForm(fTirsaRestInc);       //  8 TfTirsaRestInc
         Application->CreateForm(fProcUtile);             //  9 TfProcUtile
