@@ -43,6 +43,7 @@ void GroupByBox::rebuild() {
         button->setToolTip(QStringLiteral("Remove grouping"));
         connect(button, &QToolButton::clicked, this, [column] { callGuarded([&] { column->SetGroupIndex(-1); }); });
         layout_->insertWidget(at++, button);
+        button->show();
     }
     applyStyles();
 }
