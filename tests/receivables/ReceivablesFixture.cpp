@@ -2,10 +2,12 @@
 
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
+#include "receivables/u_fTirsaRestInc.h"
 #include "reportservice/DalmorWebReportService.h"
 #include "shell/u_dmCon.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace recvtest {
 
@@ -23,6 +25,8 @@ void ReceivablesTest::SetUp() {
         saveAnswers.erase(saveAnswers.begin());
         return answer;
     };
+    // Thousands separators and a short date with "/" (which no file name may hold).
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Application->Initialize();
     Application->SetTitle(QStringLiteral("Corvanta"));
 
@@ -52,7 +56,7 @@ void ReceivablesTest::TearDown() {
 
 void ReceivablesTest::createReceivablesForms() {
     DalmorWebReportService::RegisterDalmorWebReportService();
-    // fTirsaRestInc comes first once it exists.
+    Application->CreateForm(fTirsaRestInc);
     Application->CreateForm(fProcUtile);
     Application->CreateForm(fTirsaConfigEmail);
 }
@@ -66,6 +70,38 @@ TModalResult ReceivablesTest::showModal(TForm& form, const std::function<void(TF
         QCoreApplication::processEvents();  // lets a queued close run
     };
     return form.ShowModal();
+}
+
+TfTirsaRestInc& ReceivablesTest::form() const { return *fTirsaRestInc; }
+
+void ReceivablesTest::showAndSearch() {
+    fTirsaRestInc->Show();
+    fTirsaRestInc->ButtonCauta->Click();
+}
+
+void ReceivablesTest::clearDocuments() const {
+    db->exec("delete from incasare; delete from doc_com where doc_com_storno_id is not null; delete from doc_com");
+}
+
+void ReceivablesTest::addDoc(const Doc& d) const {
+    const std::string due = d.due ? "current_date + " + std::to_string(*d.due) : "null";
+    db->exec("insert into doc_com (tip_doc, nr_doc, data_doc, partener, data_scadenta, moneda, curs, val_mon, urm_incasare)"
+             " values (" + sqlText(QString::fromStdString(d.tip)) + ", " + sqlText(QString::fromStdString(d.nr)) +
+             ", current_date + " + std::to_string(d.docDay) + ", " + sqlText(QString::fromStdString(d.partner)) + ", " +
+             due + ", " + sqlText(QString::fromStdString(d.moneda)) + ", case when " +
+             sqlText(QString::fromStdString(d.moneda)) + " = 'RON' then 1 else 4.97 end, " + d.val + ", " +
+             (d.urm ? "true" : "false") + ")");
+}
+
+void ReceivablesTest::addImportedInvoice(const Doc& d, int id, const std::vector<std::string>& hotels) const {
+    db->exec("insert into tirsa_fact (id, invoice_date, invoice_no, amount, currency) values (" + std::to_string(id) +
+             ", current_date + " + std::to_string(d.docDay) + ", " + sqlText(QString::fromStdString(d.nr)) + ", " +
+             d.val + ", " + sqlText(QString::fromStdString(d.moneda)) + ")");
+    int booking = 0;
+    for (const std::string& hotel : hotels)
+        db->exec("insert into tirsa_fact_booking (invoice_id, id, item_name, leader_name, agency_reference) values (" +
+                 std::to_string(id) + ", " + std::to_string(++booking) + ", " + sqlText(QString::fromStdString(hotel)) +
+                 ", 'Popescu Ion', 'REF-" + std::to_string(id) + "')");
 }
 
 std::string ReceivablesTest::sqlText(const QString& text) {

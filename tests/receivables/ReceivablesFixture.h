@@ -7,6 +7,8 @@
 
 #include "platform/vcl/Vcl.h"
 
+class TfTirsaRestInc;
+
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -42,6 +44,27 @@ protected:
     // What the next save dialogs answer, in order (nullopt: cancelled); the requests seen.
     std::vector<std::optional<QString>> saveAnswers;
     std::vector<corvanta::SaveDialogRequest> saveRequests;
+
+    // The receivables form, shown (its copy memo loaded), and "Cauta" pressed.
+    TfTirsaRestInc& form() const;
+    void showAndSearch();
+
+    // Removes every sales document and collection of the sample data; tests add their own.
+    void clearDocuments() const;
+    struct Doc {
+        std::string partner;
+        std::string nr;
+        std::optional<int> due = 0;  // days from today; nullopt: no due date
+        std::string moneda = "EUR";
+        std::string val = "100.00";
+        std::string tip = "FactCI";
+        int docDay = -30;  // document date, days from today
+        bool urm = true;
+    };
+    void addDoc(const Doc& d) const;
+    // An imported invoice matching the document (same date and number) with these bookings
+    // (hotel names).
+    void addImportedInvoice(const Doc& d, int id, const std::vector<std::string>& hotels) const;
 
     std::string scalar(const std::string& sql) const { return db->scalar(sql); }
     void exec(const std::string& sql) const { db->exec(sql); }

@@ -1,0 +1,238 @@
+// The receivables screen: its layout and the handlers of searching, exporting, the journal
+// panel, the e-mail texts and the statement report. The send buttons are in
+// u_fTirsaRestIncBatch.cpp, the grids in u_fTirsaRestIncGrids.cpp, the data in
+// u_fTirsaRestIncData.cpp.
+#include "receivables/u_fTirsaRestInc.h"
+
+#include "platform/shell/ShellExecute.h"
+#include "receivables/u_fProcUtile.h"
+#include "receivables/u_fTirsaConfigEmail.h"
+#include "receivables/u_fTirsaRestIncNames.h"
+#include "shell/WorkWindows.h"
+
+#include <QColor>
+
+TfTirsaRestInc* fTirsaRestInc = nullptr;
+
+using namespace corvanta::receivables;
+
+namespace {
+
+const QColor kMaroon(0x80, 0, 0);
+constexpr int kJournalWidthAtStart = 383;
+constexpr int kJournalWidthShown = 407;
+
+TPanel* panel(QWidget* parent, TAlign align, int size) {
+    auto* p = new TPanel(parent);
+    if (align == alTop || align == alBottom)
+        p->SetHeight(size);
+    else if (align == alLeft || align == alRight)
+        p->SetWidth(size);
+    p->SetAlign(align);
+    return p;
+}
+
+TLabel* label(QWidget* parent, const QString& caption, int left, int top) {
+    auto* l = new TLabel(parent);
+    l->SetCaption(caption);
+    l->SetBounds(left, top, l->Width(), l->Height());
+    return l;
+}
+
+TButton* button(QWidget* parent, const QString& caption, int left, int top, int width, int height = 25) {
+    auto* b = new TButton(parent);
+    b->SetCaption(caption);
+    b->SetBounds(left, top, width, height);
+    return b;
+}
+
+// "Ultimul fisier exportat: " followed by the path label that opens the file on a click.
+TLabel* pathLabel(QWidget* parent, const TLabel* before) {
+    auto* l = new TLabel(parent);
+    l->setUnderline(true);
+    l->setHandCursor(true);
+    l->SetBounds(before->Left() + before->Width() + 4, before->Top(), 0, 0);
+    return l;
+}
+
+}  // namespace
+
+TfTirsaRestInc::TfTirsaRestInc()
+    : partnersQuery_(std::make_unique<TPgQuery>()),
+      partnersSource_(std::make_unique<TPgDataSource>()),
+      invoicesQuery_(std::make_unique<TPgQuery>()),
+      invoicesSource_(std::make_unique<TPgDataSource>()),
+      stampStatement_(std::make_unique<TPgSQL>()),
+      journal_(std::make_unique<TFDMemTable>()),
+      journalSource_(std::make_unique<TDataSource>()) {
+    SetCaption(QStringLiteral("fTirsaRestInc"));
+    SetClientWidth(1320);
+    SetClientHeight(780);
+    createQueries();
+    createJournal();
+    createTopPanel();
+    createPartnersPanel();
+    createDetailsAndJournal();
+    saveDialog_ = std::make_unique<TSaveDialog>(this);
+    SaveDialog1 = saveDialog_.get();
+    bindHandlers();
+    corvanta::registerWorkWindow(corvanta::WorkWindow::Receivables, this);
+}
+
+TfTirsaRestInc::~TfTirsaRestInc() {
+    corvanta::unregisterWorkWindow(this);
+    // The grids follow the datasets: they go before the datasets do.
+    delete cxGrid1;
+    delete cxGrid2;
+    delete cxGrid3;
+}
+
+void TfTirsaRestInc::createTopPanel() {
+    dxPanelTop = panel(this, alTop, 73);
+
+    Label1 = new TLabel(dxPanelTop);
+    Label1->setBold(true);
+    Label1->setFontColor(kMaroon);
+    Label1->setFontPointSize(12);
+    Label1->SetCaption(QStringLiteral("Client Statement"));
+    Label1->SetBounds(8, 6, Label1->Width(), Label1->Height());
+    ButtonCauta = button(dxPanelTop, QStringLiteral("Cauta"), 8, 40, 120);
+
+    Memo2 = new TMemo(dxPanelTop);
+    Memo2->SetBounds(140, 4, 420, 65);
+    Memo2->SetReadOnly(true);
+    Memo2->Lines()->Add(QStringLiteral("1. Selectati partenerii la care doriti sa trimiteti email-uri."));
+    Memo2->Lines()->Add(QStringLiteral("Pentru selectii multiple de parteneri folositi combinatiile CTRL+Mouse left click sau "));
+    Memo2->Lines()->Add(QStringLiteral("SHIFT+Mouse left click sau CTRL+SHIFT+Mouse left click."));
+    Memo2->Lines()->Add(QStringLiteral("2. Apasati butoanele de trimitere"));
+
+    ButtonTrimiteEmailPdf = button(dxPanelTop, QStringLiteral("Trimite email cu raport PDF ClientStatement"), 568, 6, 290, 28);
+    ButtonTrimiteEmailExcel = button(dxPanelTop, QStringLiteral("Trimite email cu Excel ClientStatement"), 568, 40, 290, 28);
+    Button7 = button(dxPanelTop, QStringLiteral("Config email"), 866, 6, 90, 28);
+    Label7 = label(dxPanelTop, QStringLiteral("CC email"), 964, 8);
+    MemoCC = new TMemo(dxPanelTop);
+    MemoCC->SetBounds(1020, 4, 150, 65);
+    MemoCC->SetReadOnly(true);
+    MemoCC->SetScrollBars(ssVertical);
+    Button2 = button(dxPanelTop, QStringLiteral("Vezi Raport"), 1178, 6, 134, 28);
+    Button4 = button(dxPanelTop, QStringLiteral("Jurnal email ON/OFF"), 1178, 40, 134, 28);
+}
+
+void TfTirsaRestInc::createPartnersPanel() {
+    dxPanelPartRestInc = panel(this, alTop, 305);
+    dxPanelPartRestIncHeader = panel(dxPanelPartRestInc, alTop, 35);
+    Label3 = label(dxPanelPartRestIncHeader, QStringLiteral("Parteneri cu rest de incasat la zi"), 8, 10);
+    Button5 = button(dxPanelPartRestIncHeader, QStringLiteral("Export Excel"), 240, 5, 100);
+    Label5 = label(dxPanelPartRestIncHeader, QStringLiteral("Ultimul fisier exportat: "), 352, 10);
+    LabelPathSave = pathLabel(dxPanelPartRestIncHeader, Label5);
+    createPartnersView();
+
+    // Right under the partners panel: dragging it resizes that panel.
+    Splitter1 = new TSplitter(this);
+    Splitter1->SetHeight(7);
+    Splitter1->SetAlign(alTop);
+}
+
+void TfTirsaRestInc::createDetailsAndJournal() {
+    dxPanelDetaliiSiJurnal = panel(this, alClient, 0);
+
+    // The journal first, so that the splitter aligned after it resizes it.
+    dxPanel_Jurnal = panel(dxPanelDetaliiSiJurnal, alRight, kJournalWidthAtStart);
+    Label2 = label(dxPanel_Jurnal, QStringLiteral("Jurnal email"), 8, 10);
+    Button1 = button(dxPanel_Jurnal, QStringLiteral("Clear jurnal"), kJournalWidthAtStart - 98, 5, 90);
+    Button1->SetAnchors(akTop | akRight);
+    createJournalView();
+    Splitter2 = new TSplitter(dxPanelDetaliiSiJurnal);
+    Splitter2->SetWidth(7);
+    Splitter2->SetAlign(alRight);
+
+    dxPanelDetaliiRestInc = panel(dxPanelDetaliiSiJurnal, alClient, 0);
+    dxPanelDetaliiRestIncHeader = panel(dxPanelDetaliiRestInc, alTop, 35);
+    Label4 = label(dxPanelDetaliiRestIncHeader, QStringLiteral("Facturi neincasate"), 8, 10);
+    Button6 = button(dxPanelDetaliiRestIncHeader, QStringLiteral("Export Excel"), 240, 5, 100);
+    Label6 = label(dxPanelDetaliiRestIncHeader, QStringLiteral("Ultimul fisier exportat: "), 352, 10);
+    LabelPathSave2 = pathLabel(dxPanelDetaliiRestIncHeader, Label6);
+    createInvoicesView();
+}
+
+void TfTirsaRestInc::bindHandlers() {
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    ButtonCauta->OnClick = [this] { ButtonCautaClick(); };
+    Button4->OnClick = [this] { Button4Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button7->OnClick = [this] { Button7Click(); };
+    Button5->OnClick = [this] { Button5Click(); };
+    Button6->OnClick = [this] { Button6Click(); };
+    LabelPathSave->OnClick = [this] { LabelPathSaveClick(); };
+    LabelPathSave2->OnClick = [this] { LabelPathSave2Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    ButtonTrimiteEmailPdf->OnClick = [this] { ButtonTrimiteEmailPdfClick(); };
+    ButtonTrimiteEmailExcel->OnClick = [this] { ButtonTrimiteEmailExcelClick(); };
+}
+
+void TfTirsaRestInc::FormCreate() {
+    for (TPanel* p : {dxPanelTop, dxPanelPartRestInc, dxPanelDetaliiSiJurnal, dxPanelDetaliiRestInc, dxPanel_Jurnal,
+                      dxPanelPartRestIncHeader, dxPanelDetaliiRestIncHeader})
+        p->setFrameVisible(false);
+    LabelPathSave->SetCaption(QString());
+    LabelPathSave2->SetCaption(QString());
+}
+
+void TfTirsaRestInc::FormShow() {
+    TPgQuery* texts = fTirsaConfigEmail->dsConfigTirsa;
+    texts->Open();
+    MemoCC->SetText(fTirsaConfigEmail->dsConfigTirsaemail_client_statement_cc->AsString());
+    texts->Close();
+}
+
+void TfTirsaRestInc::ButtonCautaClick() {
+    dsRestDeIncasat->Active() ? dsRestDeIncasat->Refresh() : dsRestDeIncasat->Open();
+    dsPartRestInc->Active() ? dsPartRestInc->Refresh() : dsPartRestInc->Open();
+    cxGrid1DBTableView1->DataController()->Groups()->FullExpand();
+}
+
+void TfTirsaRestInc::Button4Click() {
+    dxPanel_Jurnal->SetWidth(dxPanel_Jurnal->Width() == 0 ? kJournalWidthShown : 0);
+}
+
+void TfTirsaRestInc::Button1Click() {
+    if (dsMTJurnalEmail->Active()) dsMTJurnalEmail->Close();
+}
+
+void TfTirsaRestInc::Button7Click() {
+    if (fTirsaConfigEmail->ShowModal() != mrOk) return;
+    TPgQuery* texts = fTirsaConfigEmail->dsConfigTirsa;
+    texts->Open();
+    MemoCC->SetText(fTirsaConfigEmail->dsConfigTirsaemail_client_statement_cc->AsString());
+    texts->Close();
+}
+
+void TfTirsaRestInc::Button5Click() { exportGrid(cxGrid2, partnersExportDefaultName(), LabelPathSave); }
+
+void TfTirsaRestInc::Button6Click() {
+    exportGrid(cxGrid1, statementWorkbookPath(statementDateText()), LabelPathSave2);
+}
+
+QString TfTirsaRestInc::exportGrid(TcxGrid* grid, const QString& defaultName, TLabel* pathLabel) {
+    SaveDialog1->SetFilter(QStringLiteral("*.xlsx"));
+    SaveDialog1->SetFileName(defaultName);
+    if (!SaveDialog1->Execute()) return {};
+    const QString written = ExportGridToXLSX(SaveDialog1->FileName(), grid, true, true, true, QStringLiteral("xlsx"));
+    pathLabel->SetCaption(written);
+    return written;
+}
+
+void TfTirsaRestInc::LabelPathSaveClick() { ShellExecute(QStringLiteral("open"), LabelPathSave->Caption()); }
+
+void TfTirsaRestInc::LabelPathSave2Click() { ShellExecute(QStringLiteral("open"), LabelPathSave2->Caption()); }
+
+void TfTirsaRestInc::requireSearch() const {
+    if (dsPartRestInc->RecordCount() == 0) throw Exception(kSearchFirst);
+}
+
+void TfTirsaRestInc::Button2Click() {
+    requireSearch();
+    fProcUtile->printRaportDoiParam(QString(), statementReportFilter(dsPartRestIncpartener->AsString()),
+                                    kStatementReport, QStringLiteral("InstPlataD"), QStringLiteral("Open"), 1);
+}
