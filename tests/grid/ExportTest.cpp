@@ -1,0 +1,177 @@
+// Export of a grid to an .xlsx workbook, read back with openpyxl.
+#include "GridFixture.h"
+
+#include "platform/grid/GridExport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace gridtest;
+
+namespace {
+
+// A written workbook as openpyxl reads it.
+struct Sheet {
+    QJsonArray rows;
+    int count() const { return static_cast<int>(rows.size()); }
+    int level(int row) const { return rows[row].toObject()["level"].toInt(); }
+    QJsonObject cell(int row, int column) const {
+        const QJsonArray cells = rows[row].toObject()["cells"].toArray();
+        return column < cells.size() ? cells[column].toObject() : QJsonObject();
+    }
+    QString type(int row, int column) const { return cell(row, column)["type"].toString(); }
+    QJsonValue value(int row, int column) const { return cell(row, column)["value"]; }
+    QString format(int row, int column) const { return cell(row, column)["format"].toString(); }
+};
+
+Sheet readBack(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(GRID_XLSX_READER), path});
+    EXPECT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput());
+    return {doc.object()["rows"].toArray()};
+}
+
+class ExportTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        col("name")->SetCaption("Name");
+        col("amount")->SetCaption("Amount");
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ExportTest, GroupsFootersTypesAndFormatsAsTheViewShowsThem) {
+    view->OptionsView()->SetFooter(true);
+    view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+    auto* summary = view->DataController()->Summary();
+    summary->FooterSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
+    summary->FooterSummaryItems()->Add(col("qty"), skSum, "#,##0");
+    summary->DefaultGroupSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
+    col("city")->SetCaption("City");
+    col("city")->SetVisible(false);
+    col("city")->SetGroupIndex(0);  // groups collapsed: the export expands them all
+
+    const QString written = ExportGridToXLSX(path("people"), grid.get(), true, true, true, "xlsx");
+    EXPECT_EQ(written, path("people.xlsx"));
+    const Sheet s = readBack(written);
+
+    // Header, then per city: group row, its people, its footer; then the footer sums.
+    ASSERT_EQ(s.count(), 1 + 3 * 2 + 8 + 1);
+    const QStringList header = {"Name", "Amount", "qty", "due", "paid"};
+    for (int c = 0; c < header.size(); ++c) EXPECT_EQ(s.value(0, c).toString(), header[c]);
+    EXPECT_EQ(s.value(1, 0).toString(), "City : Brasov");
+    EXPECT_EQ(s.level(1), 0);
+    // Carmen: an amount, and NULL quantity, date and flag as empty cells.
+    EXPECT_EQ(s.level(2), 1);
+    EXPECT_EQ(s.value(2, 0).toString(), "Carmen");
+    EXPECT_EQ(s.type(2, 0), "s");
+    EXPECT_EQ(s.type(2, 1), "n");
+    EXPECT_DOUBLE_EQ(s.value(2, 1).toDouble(), 10.25);
+    EXPECT_EQ(s.format(2, 1), "#,##0.00");
+    for (int c : {2, 3, 4}) EXPECT_TRUE(s.value(2, c).isNull()) << c;
+    // Florin: every type.
+    EXPECT_EQ(s.value(3, 0).toString(), "Florin");
+    EXPECT_EQ(s.type(3, 2), "n");
+    EXPECT_EQ(s.value(3, 2).toInt(), 5);
+    EXPECT_EQ(s.type(3, 3), "d");
+    EXPECT_EQ(s.value(3, 3).toString(), "2025-02-28T00:00:00");
+    EXPECT_EQ(s.format(3, 3), "m/d/yy");  // the short date format of en_US
+    EXPECT_EQ(s.type(3, 4), "b");
+    EXPECT_EQ(s.value(3, 4).toBool(), true);
+    // Brasov's footer: its sum under Amount, one level inside the group.
+    EXPECT_EQ(s.level(4), 1);
+    EXPECT_DOUBLE_EQ(s.value(4, 1).toDouble(), 2010.25);
+    EXPECT_EQ(s.format(4, 1), "#,##0.00");
+    EXPECT_TRUE(s.value(4, 0).isNull());
+    // Iasi's amounts are all NULL: its footer has no sum.
+    EXPECT_EQ(s.value(11, 0).toString(), "City : Iasi");
+    EXPECT_EQ(s.level(14), 1);
+    EXPECT_TRUE(s.value(14, 1).isNull());
+    // The footer row.
+    const int last = s.count() - 1;
+    EXPECT_EQ(s.level(last), 0);
+    EXPECT_DOUBLE_EQ(s.value(last, 1).toDouble(), 3315.5);
+    EXPECT_DOUBLE_EQ(s.value(last, 2).toDouble(), 21);
+    EXPECT_EQ(s.format(last, 2), "#,##0");
+    EXPECT_TRUE(leftovers() == QStringList({"people.xlsx"})) << leftovers().join(',').toStdString();
+    // The view itself stays collapsed.
+    EXPECT_EQ(view->DataController()->RowCount(), 6);
+}
+
+TEST_F(ExportTest, ExtensionReplacedOrAdded) {
+    QDir(dir.path()).mkdir("v1.2");
+    struct Case {
+        QString given;
+        QString written;
+    };
+    const Case cases[] = {
+        {path("list"), path("list.xlsx")},
+        {path("list.xls"), path("list.xlsx")},
+        {path("list.xlsx"), path("list.xlsx")},
+        {path("v1.2/list"), path("v1.2/list.xlsx")},
+        {path("StatementQuenta_14.03.2025.xlsx"), path("StatementQuenta_14.03.2025.xlsx")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExportGridToXLSX(c.given, grid.get()), c.written);
+        EXPECT_TRUE(QFileInfo::exists(c.written)) << c.written.toStdString();
+        EXPECT_FALSE(c.given != c.written && QFileInfo::exists(c.given)) << c.given.toStdString();
+    }
+    EXPECT_EQ(corvanta::grid::changeFileExt("C:\\a.b\\list", "xlsx"), "C:\\a.b\\list.xlsx");
+}
+
+TEST_F(ExportTest, ARepeatedExportReplacesTheFile) {
+    const QString target = path("again.xlsx");
+    ExportGridToXLSX(target, grid.get());
+    view->SetFilterText(col("city"), "cluj");
+    ExportGridToXLSX(target, grid.get());
+    const Sheet s = readBack(target);
+    ASSERT_EQ(s.count(), 1 + 4);  // the filtered rows only
+    EXPECT_EQ(s.value(4, 0).toString(), "Horia");
+}
+
+TEST_F(ExportTest, AGridWithoutRowsWritesTheHeaderOnly) {
+    table.Close();
+    const Sheet s = readBack(ExportGridToXLSX(path("empty"), grid.get()));
+    ASSERT_EQ(s.count(), 1);
+    EXPECT_EQ(s.value(0, 0).toString(), "Name");
+}
+
+TEST_F(ExportTest, SelectedRowsAndDisplayTextWhenAskedFor) {
+    view->OptionsSelection()->SetMultiSelect(true);
+    view->Controller()->SelectRecords({5, 0}, false);
+    const Sheet s = readBack(ExportGridToXLSX(path("some"), grid.get(), true, false, false));
+    ASSERT_EQ(s.count(), 3);
+    EXPECT_EQ(s.value(1, 0).toString(), "Ana");
+    EXPECT_EQ(s.type(2, 2), "s");
+    EXPECT_EQ(s.value(2, 2).toString(), "2,000.00");  // the amount as shown
+}
+
+TEST_F(ExportTest, AFileThatCannotBeWrittenRaisesWithTheReason) {
+    const QString missing = path("no/such/folder/list.xlsx");
+    try {
+        ExportGridToXLSX(missing, grid.get());
+        FAIL() << "no error";
+    } catch (const EGridError& e) {
+        EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + QDir::toNativeSeparators(missing) + "\". "))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("No such file or directory")) << e.Message().toStdString();
+    }
+    // A folder where the file should go: nothing is left behind, the folder stays.
+    QDir(dir.path()).mkdir("taken.xlsx");
+    EXPECT_THROW(ExportGridToXLSX(path("taken"), grid.get()), EGridError);
+    EXPECT_TRUE(QFileInfo(path("taken.xlsx")).isDir());
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+}
+
+}  // namespace
