@@ -127,7 +127,9 @@ TEST_P(MailOutcomeTest, LeavesTheOutcomeInTheTwoFields) {
     EXPECT_EQ(linesWithoutFailureText(), expected) << lines().join("\n").toStdString();
     for (const QString& line : lines()) EXPECT_FALSE(line.contains(kPassword)) << line.toStdString();
     if (server) {
-        if (!c.missingLines.isEmpty()) EXPECT_TRUE(server->journal().isEmpty()) << "connected";
+        if (!c.missingLines.isEmpty()) {
+            EXPECT_TRUE(server->journal().isEmpty()) << "connected";
+        }
         EXPECT_EQ(server->messages().size(), c.sent ? 1u : 0u);
     }
 }
