@@ -7,13 +7,25 @@
 #include "shell/u_dmCon.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TfrmLogin* frmLogin = nullptr;
 
 namespace {
+
 const QString kRememberedLoginFile = QStringLiteral("DalmorPelbu.json");
+
+// A fresh account may not have its roaming folder yet (~/.config): make it, private, as the
+// XDG rules ask of the first program that writes there.
+void makeRoamingFolder() {
+    const QString folder = corvanta::roamingAppDataFolder();
+    if (folder.isEmpty() || QFileInfo::exists(folder)) return;
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
+
+}  // namespace
 
 TfrmLogin::TfrmLogin()
     : loginTable_(std::make_unique<TFDMemTable>()), directoryQuery_(std::make_unique<TPgQuery>()) {
@@ -95,6 +107,7 @@ void TfrmLogin::FormShow() {
 }
 
 void TfrmLogin::Button1Click() {
+    makeRoamingFolder();
     dsLogin->SaveToFile(rememberedLoginPath());
     dmCon->glNumeFirma = Edit1->Text();
     dmCon->conDalmorMob->SSLOptions.SetMode(smRequire);

@@ -5,6 +5,7 @@
 #include "shell/u_dmCon.h"
 #include "shell/u_frmLogin.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace shelltest;
@@ -127,6 +128,26 @@ TEST_F(ShellTest, EnterInTheUserNameEditLogsInAndRemembersItsText) {
     ASSERT_TRUE(errors.empty()) << errors.front().text.toStdString();
     EXPECT_EQ(result, mrOk);
     EXPECT_EQ(readRememberedLogin(TfrmLogin::rememberedLoginPath()).username, QStringLiteral("ana"));
+}
+
+// The tab order leads from the password over the Login button to the company: the button stays
+// the dialog's default after the focus has passed through it.
+TEST_F(ShellTest, EnterLogsInAfterTabbingPastTheLoginButton) {
+    createForms();
+    const TModalResult result = runLoginDialog([&](TfrmLogin& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        typeInto(dialog.Edit3, QStringLiteral("parola1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Edit1);
+        typeInto(dialog.Edit1, kDemo);
+        typeInto(dialog.Edit2, QStringLiteral("ana"));
+        QTest::keyClick(dialog.Edit2, Qt::Key_Return);
+    });
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(result, mrOk);
 }
 
 TEST_F(ShellTest, TheDirectoryConnectionIsEncryptedAndStaysOpen) {

@@ -126,3 +126,14 @@ TEST_F(ShellTest, AFileThatCannotBeWrittenStopsTheAttemptBeforeAnyLookup) {
     EXPECT_FALSE(dmCon->conDalmorMob->Connected());
     EXPECT_EQ(sessionsOn(directory->name()), 0);
 }
+
+TEST_F(ShellTest, AMissingRoamingFolderIsMadeForTheFile) {
+    const QString roaming = QDir(appData->roaming()).filePath(QStringLiteral("fresh/.config"));
+    setEnv("XDG_CONFIG_HOME", roaming);
+    createForms();
+
+    runLoginDialog([&](TfrmLogin& d) { attempt(d, QStringLiteral("Demo Travel"), QStringLiteral("ana"), QStringLiteral("parola1")); });
+    EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
+    EXPECT_EQ(readRememberedLogin(QDir(roaming).filePath(QStringLiteral("DalmorPelbu.json"))).username, QStringLiteral("ana"));
+    EXPECT_EQ(QFile::permissions(roaming) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
