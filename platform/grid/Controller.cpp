@@ -148,7 +148,9 @@ void TcxGridTableController::SetFocusedRowIndex(int row) {
 
 void TcxGridTableController::focusRecord(int record, bool keepSelection) {
     TcxGridDBDataController* dc = view_->DataController();
-    const auto flags = keepSelection ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
+    // Without multi-select the selection is the focused row.
+    const bool keep = keepSelection && view_->OptionsSelection()->MultiSelect();
+    const auto flags = keep ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
     if (dc->revealRecord(record)) {
         focusRow(dc->GetRowIndexByRecordIndex(record), flags, true);
         return;
@@ -215,7 +217,9 @@ void TcxGridTableController::rowsChanged(Change change) {
 
     TDataSet* ds = dc->DataSet();
     const int current = ds && ds->Active() ? ds->CurrentRow() : -1;
-    const auto keepSelection = QItemSelectionModel::NoUpdate;
+    // Without multi-select the selection is the focused row.
+    const auto keepSelection = view_->OptionsSelection()->MultiSelect() ? QItemSelectionModel::NoUpdate
+                                                                         : QItemSelectionModel::ClearAndSelect;
     if (current < 0 || rowCount == 0) {
         focusRow(-1, keepSelection, false);
         return;

@@ -1,7 +1,5 @@
 #include "platform/grid/StylePainter.h"
 
-#include <QWidget>
-
 namespace corvanta::grid {
 
 namespace {
@@ -77,23 +75,6 @@ PartLook resolvePart(const TcxGridTableViewStyleSheet* sheet, ViewPart part, con
     takeFont(look.font, own, name, size, bold);
     takeFont(look.font, general, name, size, bold);
     return look;
-}
-
-void applyPart(QWidget* widget, const TcxGridTableViewStyleSheet* sheet, ViewPart part) {
-    if (!widget) return;
-    PartLook look = resolvePart(sheet, part, QWidget().font());
-    QPalette pal = widget->palette();
-    if (look.background) {
-        for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
-            pal.setColor(role, *look.background);
-    }
-    if (look.text) {
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            pal.setColor(role, *look.text);
-    }
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(look.background.has_value());
-    widget->setFont(look.font);
 }
 
 }  // namespace corvanta::grid

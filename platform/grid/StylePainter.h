@@ -4,11 +4,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPalette>
 
 #include <optional>
-
-class QWidget;
 
 namespace corvanta::grid {
 
@@ -27,8 +24,5 @@ struct PartLook {
 // The part's style, with unset values taken from Content for the row parts; the font
 // starts from base. A null sheet gives the base font and no colours.
 PartLook resolvePart(const TcxGridTableViewStyleSheet* sheet, ViewPart part, const QFont& base);
-
-// Applies a part's look to a widget's palette (window, base, button and their texts) and font.
-void applyPart(QWidget* widget, const TcxGridTableViewStyleSheet* sheet, ViewPart part);
 
 }  // namespace corvanta::grid

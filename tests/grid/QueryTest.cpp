@@ -98,6 +98,10 @@ TEST_F(QueryGridTest, DetailGridFollowsTheFocusedMasterRow) {
     click(2);  // the user focuses Gama
     EXPECT_EQ(partners.FieldByName("name").AsString(), "Gama");
     EXPECT_EQ(shownInvoices(), QStringList({"G1", "G2", "G3"}));
+    invoices.MoveTo(2);
+    auto* invoiceController = invoiceView->Controller();
+    ASSERT_EQ(invoiceController->SelectedRecordCount(), 1);
+    EXPECT_EQ(invoiceController->SelectedRecords(0).RecordIndex(), 2);
 
     // Focusing through the data controller: the detail has re-read when the call returns,
     // and the selection stays.
@@ -107,6 +111,9 @@ TEST_F(QueryGridTest, DetailGridFollowsTheFocusedMasterRow) {
     EXPECT_EQ(partners.FieldByName("name").AsString(), "Beta");
     EXPECT_EQ(shownInvoices(), QStringList({"B1"}));
     EXPECT_EQ(selected(), (std::vector<int>{0, 2}));
+    // The single-select detail: its selection is its focused row, the first after the re-read.
+    ASSERT_EQ(invoiceController->SelectedRecordCount(), 1);
+    EXPECT_EQ(invoiceController->SelectedRecords(0).RecordIndex(), 0);
     partnerView->DataController()->ChangeFocusedRecordIndex(4);
     EXPECT_TRUE(shownInvoices().isEmpty());
     EXPECT_TRUE(errors.empty());
