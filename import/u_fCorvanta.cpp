@@ -1,0 +1,168 @@
+#include "import/u_fCorvanta.h"
+
+#include "import/u_dmTirsa.h"
+#include "import/u_fTirsaFact.h"
+#include "import/u_frmProcTirsa.h"
+#include "shell/WorkWindows.h"
+#include "shell/u_dmCon.h"
+
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/TApplication.h"
+
+#include <QColor>
+
+TfCorvanta* fCorvanta = nullptr;
+
+namespace {
+
+const QColor kDarkRed(0x80, 0, 0);
+
+TLabel* label(QWidget* parent, const QString& caption, int left, int top, bool title = false) {
+    auto* l = new TLabel(parent);
+    l->SetCaption(caption);
+    if (title) {
+        l->setBold(true);
+        l->setFontColor(kDarkRed);
+    }
+    l->SetBounds(left, top, l->Width(), l->Height());
+    return l;
+}
+
+TButton* button(QWidget* parent, const QString& caption, int left, int top, int width) {
+    auto* b = new TButton(parent);
+    b->SetCaption(caption);
+    b->SetBounds(left, top, width, 25);
+    return b;
+}
+
+}  // namespace
+
+TfCorvanta::TfCorvanta()
+    : errorQuery_(std::make_unique<TPgQuery>()), errorSource_(std::make_unique<TPgDataSource>()) {
+    SetCaption(QStringLiteral("fCorvanta"));
+    SetClientWidth(1016);
+    SetClientHeight(649);
+    createErrorList();
+    createControls();
+    OnShow = [this] { FormShow(); };
+    ButtonPreluareDoc->OnClick = [this] { ButtonPreluareDocClick(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    corvanta::registerWorkWindow(corvanta::WorkWindow::Import, this);
+}
+
+TfCorvanta::~TfCorvanta() { corvanta::unregisterWorkWindow(this); }
+
+void TfCorvanta::createErrorList() {
+    dsTirsaInsDocErr = errorQuery_.get();
+    dsTirsaInsDocErr->Name = QStringLiteral("dsTirsaInsDocErr");
+    dsTirsaInsDocErr->Connection = dmCon->conDalmor;
+    dsTirsaInsDocErr->SetSQL({"select * ", "from tirsa_ins_doc_err", "order by id_doc,", "         tip_doc", ";"});
+    dsTirsaInsDocErrid_doc = &dsTirsaInsDocErr->AddField(QStringLiteral("id_doc"), ftInteger);
+    dsTirsaInsDocErrtip_doc = &dsTirsaInsDocErr->AddField(QStringLiteral("tip_doc"), ftWideMemo);
+    dsTirsaInsDocErrerr_msg = &dsTirsaInsDocErr->AddField(QStringLiteral("err_msg"), ftWideMemo);
+    dsouTirsaInsDocErr = errorSource_.get();
+    dsouTirsaInsDocErr->Name = QStringLiteral("dsouTirsaInsDocErr");
+    dsouTirsaInsDocErr->SetDataSet(dsTirsaInsDocErr);
+}
+
+void TfCorvanta::createControls() {
+    Label2 = label(this, QStringLiteral("Preluare documente TIRSA"), 8, 8, true);
+    LabelDataIncep = label(this, QStringLiteral("Data inceput"), 8, 44);
+    cxDateEditDataIncep = new TcxDateEdit(this);
+    cxDateEditDataIncep->SetBounds(90, 40, 121, 23);
+    LabelDataSf = label(this, QStringLiteral("Data sfarsit"), 8, 76);
+    cxDateEditDataSf = new TcxDateEdit(this);
+    cxDateEditDataSf->SetBounds(90, 72, 121, 23);
+    ButtonPreluareDoc = button(this, QStringLiteral("Preluare documente"), 224, 40, 130);
+    Button2 = button(this, QStringLiteral("Vezi Json Fact"), 224, 72, 130);
+
+    Memo2 = new TMemo(this);
+    Memo2->SetScrollBars(ssBoth);
+    Memo2->SetBounds(368, 8, ClientWidth() - 376, 150);
+    Memo2->SetAnchors(akLeft | akTop | akRight);
+
+    Label3 = label(this, QStringLiteral("Erori la preluarea documentelor "), 8, 172, true);
+    Button1 = button(this, QStringLiteral("Sync TirsaFact"), 224, 167, 130);
+
+    cxGrid1 = new TcxGrid(this);
+    cxGrid1->SetBounds(0, 198, ClientWidth(), ClientHeight() - 198);
+    cxGrid1->SetAnchors(akLeft | akTop | akRight | akBottom);
+    TcxGridDBTableView* v = cxGrid1DBTableView1 = cxGrid1->CreateView();
+    v->Name = QStringLiteral("cxGrid1DBTableView1");
+    cxGrid1->AddLevel()->SetGridView(v);
+    v->BeginUpdate();
+    v->SetStyleSheet(dmCon->GridTableViewStyleSheetDevExpress);
+    v->Navigator()->SetVisible(true);
+    v->Navigator()->SetInfoPanelVisible(true);
+    v->FilterRow()->SetVisible(true);
+    v->FilterRow()->SetApplyChanges(fracImmediately);
+    v->OptionsView()->SetGroupByBox(true);
+    v->OptionsView()->SetIndicator(true);
+    v->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    v->DataController()->SetDataSource(dsouTirsaInsDocErr);
+    const auto column = [v](const char* field, int width) {
+        TcxGridDBColumn* c = v->CreateColumn();
+        c->Name = v->Name + QString::fromLatin1(field);
+        c->SetFieldName(QString::fromLatin1(field));
+        c->SetWidth(width);
+        return c;
+    };
+    cxGrid1DBTableView1id_doc = column("id_doc", 90);
+    cxGrid1DBTableView1tip_doc = column("tip_doc", 72);
+    cxGrid1DBTableView1err_msg = column("err_msg", 810);
+    v->EndUpdate();
+}
+
+void TfCorvanta::FormShow() {
+    cxDateEditDataIncep->SetDate(dmTirsa->dsConfigTirsadata_ultim_import_fact->AsDateTime());
+    cxDateEditDataSf->SetDate(Date());
+}
+
+void TfCorvanta::ButtonPreluareDocClick() {
+    if (running_) return;
+    running_ = true;
+    struct RunEnds {
+        bool& running;
+        ~RunEnds() { running = false; }
+    } runEnds{running_};
+
+    const TDateTime allowed = dmTirsa->dsConfigTirsadata_incep_import_fact->AsDateTime();
+    if (cxDateEditDataIncep->Date() < allowed)
+        throw Exception(QStringLiteral("Data de inceput trebuie sa fie >= ") + DateToStr(allowed));
+
+    Memo2->Lines()->Clear();
+    dsTirsaInsDocErr->Close();
+    Application->ProcessMessages();
+
+    frmProcTirsa->GetToken();
+    frmProcTirsa->GetAgencies();
+    progress(QStringLiteral("S-au preluat agentiile"));
+    frmProcTirsa->GetProviders();
+    progress(QStringLiteral("S-au preluat furnizorii"));
+    frmProcTirsa->GetInvoices(cxDateEditDataIncep->Date(), cxDateEditDataSf->Date());
+    progress(QStringLiteral("S-au preluat facturile"));
+    frmProcTirsa->GetOtherDocuments(cxDateEditDataIncep->Date(), cxDateEditDataSf->Date());
+    progress(QStringLiteral("S-au preluat facturile in rosu"));
+
+    if (dsTirsaInsDocErr->Active())
+        dsTirsaInsDocErr->Refresh();
+    else
+        dsTirsaInsDocErr->Open();
+}
+
+void TfCorvanta::progress(const QString& line) {
+    Memo2->Lines()->Add(line);
+    Application->ProcessMessages();
+}
+
+void TfCorvanta::Button2Click() {
+    Memo2->Lines()->Clear();
+    Memo2->Lines()->Add(frmProcTirsa->vJsonFact);
+}
+
+void TfCorvanta::Button1Click() {
+    fTirsaFact->Show();
+    const int id = dsTirsaInsDocErrid_doc->AsInteger();
+    fTirsaFact->dsTirsaFact->Locate(QStringLiteral("id"), QVariantList{id}, {});
+}
