@@ -2,6 +2,8 @@
 // and runs the message loop until the main window closes. The first form created,
 // fCorvanta_Menu, is the main window; dmCon comes first because every later unit uses it.
 #include "import/u_dmTirsa.h"
+#include "import/u_fCorvanta.h"
+#include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
 #include "platform/vcl/RunMain.h"
 #include "platform/vcl/TApplication.h"
@@ -25,9 +27,9 @@ int main(int argc, char** argv) {
         // One line per instance, in this order; a unit not built yet keeps its place as a comment.
         Application->CreateForm(dmCon);           //  1 TdmCon
         Application->CreateForm(fCorvanta_Menu);  //  2 TfCorvanta_Menu (main window)
-        // Application->CreateForm(fCorvanta);    //  3 TfCorvanta
+        Application->CreateForm(fCorvanta);       //  3 TfCorvanta
         Application->CreateForm(frmLogin);        //  4 TfrmLogin
-        // Application->CreateForm(fTirsaFact);   //  5 TfTirsaFact
+        Application->CreateForm(fTirsaFact);      //  5 TfTirsaFact
         Application->CreateForm(frmProcTirsa);    //  6 TfrmProcTirsa
         Application->CreateForm(dmTirsa);         //  7 TdmTirsa
         // Application->CreateForm(fTirsaRestInc);       //  8 TfTirsaRestInc
