@@ -15,8 +15,6 @@ nlohmann::json sampleReply(const std::string& file) {
     return nlohmann::json::parse(in);
 }
 
-ImportDb::ImportDb() = default;
-
 int ImportDb::call(const std::string& sql, const std::vector<dbtest::Param>& params) {
     const auto rows = s.rows(sql, params);
     return std::stoi(rows.at(0).begin()->second.value_or("0"));

@@ -16,10 +16,9 @@ nlohmann::json sampleReply(const std::string& file);
 
 class ImportDb {
 public:
-    ImportDb();
+    explicit ImportDb(const std::string& conninfo) : s(conninfo) {}
 
-    testsupport::TestDatabase db{testsupport::Template::Company};
-    dbtest::Session s{db.conninfo()};
+    dbtest::Session s;
 
     // "select o_corvanta_get_invoices(:pemitent, :presponse)" and the like; returns the count.
     int getAgencies(const std::string& body);

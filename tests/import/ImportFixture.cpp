@@ -1,6 +1,8 @@
 #include "import/ImportFixture.h"
 
 #include "import/u_dmTirsa.h"
+#include "import/u_fCorvanta.h"
+#include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
 #include "shell/u_dmCon.h"
 
@@ -56,7 +58,10 @@ void ImportTest::SetUp() {
 }
 
 void ImportTest::createForms() {
+    // The program's order, without the forms of the other modules.
     Application->CreateForm(dmCon);
+    Application->CreateForm(fCorvanta);
+    Application->CreateForm(fTirsaFact);
     Application->CreateForm(frmProcTirsa);
     Application->CreateForm(dmTirsa);
 }

@@ -51,7 +51,14 @@ double partnerAmount(const std::vector<Row>& partners, const std::string& name) 
     return 0;
 }
 
-class ImportFunctions : public testing::Test, public ImportDb {};
+struct CompanyCopy {
+    testsupport::TestDatabase db{testsupport::Template::Company};
+};
+
+class ImportFunctions : public testing::Test, public CompanyCopy, public ImportDb {
+public:
+    ImportFunctions() : ImportDb(db.conninfo()) {}
+};
 
 TEST_F(ImportFunctions, SampleRepliesBecomeRowsAndSalesDocuments) {
     const auto partnersQuery = CatalogQuery("fTirsaRestInc_dsPartRestInc").sql();
