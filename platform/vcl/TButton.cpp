@@ -15,3 +15,14 @@ TButton::TButton(QWidget* parent) : corvanta::Control<QPushButton>(parent) {
 }
 
 void TButton::Click() { click(); }
+
+void TButton::SetDefault(bool value) {
+    default_ = value;
+    setDefault(value);
+}
+
+void TButton::focusOutEvent(QFocusEvent* event) {
+    corvanta::Control<QPushButton>::focusOutEvent(event);
+    // Keep the default look too once the focus has moved on.
+    if (default_ && !isDefault()) setDefault(true);
+}

@@ -13,8 +13,10 @@ public:
 
     QString Caption() const { return text(); }
     void SetCaption(const QString& caption) { setText(caption); }
-    bool Default() const { return isDefault(); }
-    void SetDefault(bool value) { setDefault(value); }
+    // Kept apart from QPushButton::isDefault(), which Qt clears on an auto-default button
+    // once the focus leaves it; the form's Enter key must keep finding this button.
+    bool Default() const { return default_; }
+    void SetDefault(bool value);
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }
 
@@ -24,5 +26,8 @@ public:
     std::function<void()> OnClick;
 
 private:
+    void focusOutEvent(QFocusEvent* event) override;
+
     TModalResult modalResult_ = mrNone;
+    bool default_ = false;
 };
