@@ -74,8 +74,8 @@ void TfCorvanta::createControls() {
     LabelDataSf = label(this, QStringLiteral("Data sfarsit"), 8, 76);
     cxDateEditDataSf = new TcxDateEdit(this);
     cxDateEditDataSf->SetBounds(90, 72, 121, 23);
-    ButtonPreluareDoc = button(this, QStringLiteral("Preluare documente"), 224, 40, 130);
-    Button2 = button(this, QStringLiteral("Vezi Json Fact"), 224, 72, 130);
+    ButtonPreluareDoc = button(this, QStringLiteral("Preluare documente"), 224, 40, 136);
+    Button2 = button(this, QStringLiteral("Vezi Json Fact"), 224, 72, 136);
 
     Memo2 = new TMemo(this);
     Memo2->SetScrollBars(ssBoth);
@@ -83,7 +83,7 @@ void TfCorvanta::createControls() {
     Memo2->SetAnchors(akLeft | akTop | akRight);
 
     Label3 = label(this, QStringLiteral("Erori la preluarea documentelor "), 8, 172, true);
-    Button1 = button(this, QStringLiteral("Sync TirsaFact"), 224, 167, 130);
+    Button1 = button(this, QStringLiteral("Sync TirsaFact"), Label3->Left() + Label3->Width() + 12, 167, 136);
 
     cxGrid1 = new TcxGrid(this);
     cxGrid1->SetBounds(0, 198, ClientWidth(), ClientHeight() - 198);

@@ -57,10 +57,10 @@ TcxGridDBTableView* makeGrid(TcxGrid* grid, const QString& viewName, TDataSource
 }
 
 // A label and a low grid under it, stretched across the parent's width.
-TcxGrid* lowGrid(QWidget* parent, const QString& caption, int top) {
+TcxGrid* lowGrid(QWidget* parent, const QString& caption, int top, int gridHeight = kLowGridHeight) {
     tableLabel(parent, caption, 4, top);
     auto* grid = new TcxGrid(parent);
-    grid->SetBounds(0, top + kLabelHeight, parent->width(), kLowGridHeight);
+    grid->SetBounds(0, top + kLabelHeight, parent->width(), gridHeight);
     grid->SetAnchors(akLeft | akTop | akRight);
     return grid;
 }
@@ -111,9 +111,11 @@ void TfTirsaFact::createLayout() {
     right->setFrameVisible(false);
     right->SetBounds(kInvoiceGridWidth + 4, 0, top->width() - kInvoiceGridWidth - 4, top->height());
     right->SetAnchors(akLeft | akTop | akRight | akBottom);
-    cxGrid9 = lowGrid(right, QStringLiteral("tirsa_agency_sup"), 6);
-    cxGrid7 = lowGrid(right, QStringLiteral("tirsa_agency"), 6 + kSection);
-    cxGrid8 = lowGrid(right, QStringLiteral("tirsa_provider"), 6 + 2 * kSection);
+    // One row each (an agency, its parent, a provider): they share the height beside the invoices.
+    const int rightSection = (right->height() - 6) / 3;
+    cxGrid9 = lowGrid(right, QStringLiteral("tirsa_agency_sup"), 6, rightSection - kLabelHeight - 2);
+    cxGrid7 = lowGrid(right, QStringLiteral("tirsa_agency"), 6 + rightSection, rightSection - kLabelHeight - 2);
+    cxGrid8 = lowGrid(right, QStringLiteral("tirsa_provider"), 6 + 2 * rightSection, rightSection - kLabelHeight - 2);
 
     cxGrid1DBTableView1 = makeGrid(cxGrid1, QStringLiteral("cxGrid1DBTableView1"), dsouTirsaFact, invoiceColumns());
     TcxGridDBTableView* invoices = cxGrid1DBTableView1;

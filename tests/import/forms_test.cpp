@@ -11,6 +11,7 @@
 #include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
 #include "shell/u_dmCon.h"
+#include "shell/u_fCorvanta_Menu.h"
 
 #include "platform/vcl/TApplication.h"
 
@@ -240,6 +241,30 @@ TEST_F(ImportWindow, DuringARunASecondPressDoesNothing) {
     EXPECT_EQ(memoLines(), kAllSteps);
     EXPECT_TRUE(fCorvanta->dsTirsaInsDocErr->Active());
     EXPECT_FALSE(fCorvanta->importRunning());
+}
+
+// The main window's two import buttons show the import window and the viewer.
+class MenuButtons : public ImportTest {
+public:
+    void createForms() override {
+        Application->CreateForm(dmCon);
+        Application->CreateForm(fCorvanta_Menu);
+        Application->CreateForm(fCorvanta);
+        Application->CreateForm(fTirsaFact);
+        Application->CreateForm(frmProcTirsa);
+        Application->CreateForm(dmTirsa);
+    }
+};
+
+TEST_F(MenuButtons, ShowTheImportWindowAndTheViewer) {
+    dmTirsa->dsConfigTirsa->Open();
+    fCorvanta_Menu->ButtonPreluareDocClick();
+    EXPECT_TRUE(fCorvanta->isVisible());
+    EXPECT_EQ(fCorvanta->cxDateEditDataSf->Date(), day());
+    fCorvanta_Menu->ButtonVizualizareDocClick();
+    EXPECT_TRUE(fTirsaFact->isVisible());
+    EXPECT_TRUE(fTirsaFact->dsTirsaFact->Active());
+    EXPECT_TRUE(errors.empty());
 }
 
 // The viewer on the sample replies of the import functions: invoice 6001 has two bookings
