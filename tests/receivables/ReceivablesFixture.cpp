@@ -18,6 +18,11 @@ void ReceivablesTest::SetUp() {
     corvanta::uiHooks().errorBox = [this](const QString& caption, const QString& text) {
         errors.push_back({caption, text});
     };
+    // A modal showing that a test did not script fails instead of waiting for a user.
+    corvanta::uiHooks().modal = [](TForm& form) {
+        ADD_FAILURE() << "unscripted modal showing of " << form.Caption().toStdString();
+        form.Close();
+    };
     corvanta::uiHooks().saveDialog = [this](const corvanta::SaveDialogRequest& request) -> std::optional<QString> {
         saveRequests.push_back(request);
         if (saveAnswers.empty()) return std::nullopt;

@@ -1,0 +1,57 @@
+#include "tests/receivables/XlsxReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace recvtest {
+
+int Sheet::cellsWith(const QString& text) const {
+    int n = 0;
+    for (const QStringList& row : rows) n += static_cast<int>(row.count(text));
+    return n;
+}
+
+double Sheet::numberNextTo(const QString& text, int column) const {
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].contains(text)) {
+            if (column >= static_cast<int>(raw[r].size()) || !raw[r][static_cast<size_t>(column)].isDouble()) {
+                ADD_FAILURE() << "no number in column " << column << " next to " << text.toStdString();
+                return 0;
+            }
+            return raw[r][static_cast<size_t>(column)].toDouble();
+        }
+    ADD_FAILURE() << "no row with " << text.toStdString();
+    return 0;
+}
+
+Sheet readSheet(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CORVANTA_XLSX_READER), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << "cannot read " << path.toStdString() << ": " << python.readAllStandardError().toStdString();
+        return {};
+    }
+    Sheet sheet;
+    for (const QJsonValue& rowValue : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList row;
+        std::vector<QJsonValue> raw;
+        for (const QJsonValue& value : rowValue.toArray()) {
+            raw.push_back(value);
+            if (value.isString())
+                row << value.toString();
+            else if (value.isDouble())
+                row << QString::number(value.toDouble(), 'g', 15);
+            else if (value.isBool())
+                row << (value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            else
+                row << QString();
+        }
+        sheet.rows.push_back(row);
+        sheet.raw.push_back(std::move(raw));
+    }
+    return sheet;
+}
+
+}  // namespace recvtest

@@ -1,0 +1,24 @@
+#pragma once
+// Reads back a workbook the program wrote, through openpyxl (Debian's /usr/bin/python3).
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace recvtest {
+
+struct Sheet {
+    std::vector<QStringList> rows;             // every cell as text ("" for an empty cell)
+    std::vector<std::vector<QJsonValue>> raw;  // the stored values: strings, numbers, Booleans
+
+    // How many cells hold exactly this text.
+    int cellsWith(const QString& text) const;
+    // The number in column `column` of the first row that has a cell with this text.
+    double numberNextTo(const QString& text, int column) const;
+};
+
+// The first worksheet; fails the test (and returns an empty sheet) when it cannot be read.
+Sheet readSheet(const QString& path);
+
+}  // namespace recvtest
