@@ -4,9 +4,9 @@
 //   auto* grid = new TcxGrid(panel);
 //   TcxGridDBTableView* view = grid->CreateView();
 //   grid->AddLevel()->SetGridView(view);
-//   view->DataController()->SetDataSource(&dsouPartners);
+//   view->DataController()->SetDataSource(&dsouCustomers);
 //   TcxGridDBColumn* c = view->CreateColumn();
-//   c->SetFieldName("partener"); c->SetCaption("Partner"); c->SetWidth(200);
+//   c->SetFieldName("name"); c->SetCaption("Customer"); c->SetWidth(200);
 #include "platform/grid/TableView.h"
 #include "platform/vcl/Control.h"
 

@@ -120,7 +120,7 @@ TEST_F(ExportTest, ExtensionReplacedOrAdded) {
         {path("list.xls"), path("list.xlsx")},
         {path("list.xlsx"), path("list.xlsx")},
         {path("v1.2/list"), path("v1.2/list.xlsx")},
-        {path("StatementQuenta_14.03.2025.xlsx"), path("StatementQuenta_14.03.2025.xlsx")},
+        {path("Statement_14.03.2025.xlsx"), path("Statement_14.03.2025.xlsx")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExportGridToXLSX(c.given, grid.get()), c.written);
