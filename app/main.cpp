@@ -8,6 +8,8 @@
 #include "platform/vcl/RunMain.h"
 #include "platform/vcl/TApplication.h"
 #include "receivables/u_fProcUtile.h"
+#include "receivables/u_fTirsaConfigEmail.h"
+#include "receivables/u_fTirsaRestInc.h"
 #include "reportservice/DalmorWebReportService.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_fCorvanta_Menu.h"
@@ -32,9 +34,9 @@ int main(int argc, char** argv) {
         Application->CreateForm(fTirsaFact);      //  5 TfTirsaFact
         Application->CreateForm(frmProcTirsa);    //  6 TfrmProcTirsa
         Application->CreateForm(dmTirsa);         //  7 TdmTirsa
-        // Application->CreateForm(fTirsaRestInc);       //  8 TfTirsaRestInc
+        Application->CreateForm(fTirsaRestInc);          //  8 TfTirsaRestInc
         Application->CreateForm(fProcUtile);             //  9 TfProcUtile
-        // Application->CreateForm(fTirsaConfigEmail);   // 10 TfTirsaConfigEmail
+        Application->CreateForm(fTirsaConfigEmail);      // 10 TfTirsaConfigEmail
         Application->Run();
     });
 }
