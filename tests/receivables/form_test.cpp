@@ -9,6 +9,7 @@
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestInc.h"
 #include "shell/u_dmCon.h"
+#include "shell/u_fCorvanta_Menu.h"
 #include "standins/ReportStandIn.h"
 
 #include <QDir>
@@ -155,6 +156,18 @@ TEST_F(ReceivablesForm, PartnersListWithAgeingColumnsAndFooterSums) {
     form().ButtonCauta->Click();
     EXPECT_EQ(q->RecordCount(), 5);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ReceivablesForm, TheMainWindowsRestDeIncasatButtonShowsItWithTheCopyList) {
+    Application->CreateForm(fCorvanta_Menu);
+    EXPECT_FALSE(form().isVisible());
+    fCorvanta_Menu->ButtonRestDeIncasat->Click();
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_FALSE(form().isModal());
+    EXPECT_EQ(form().MemoCC->Text(), "contabilitate@demo-travel.test, director@demo-travel.test");
+    EXPECT_EQ(form().Caption(), "fTirsaRestInc");
+    EXPECT_EQ(form().Memo2->Lines()->Count(), 4);
+    EXPECT_EQ(form().Memo2->Lines()->operator[](3), "2. Apasati butoanele de trimitere");
 }
 
 TEST_F(ReceivablesForm, JournalPanelStartsAt383AndTogglesBetween0And407) {
