@@ -40,7 +40,19 @@ ControlState::ControlState(QWidget* self) : self_(self) {
 
 void ControlState::setAlign(TAlign align) {
     if (align_ == align) return;
+    // Keep what the old alignment left to the control itself; the rest was stretched.
+    const QSize now = self_->size();
+    switch (align_) {
+    case alNone: ownSize_ = now; break;
+    case alTop:
+    case alBottom: ownSize_.setHeight(now.height()); break;
+    case alLeft:
+    case alRight: ownSize_.setWidth(now.width()); break;
+    case alClient: break;
+    }
     align_ = align;
+    if (align == alTop || align == alBottom) self_->resize(now.width(), ownSize_.height());
+    if (align == alLeft || align == alRight) self_->resize(ownSize_.width(), now.height());
     if (QWidget* parent = self_->parentWidget()) realignChildren(parent);
 }
 
@@ -50,7 +62,8 @@ void ControlState::setAnchors(TAnchors anchors) {
 }
 
 void ControlState::setBounds(int left, int top, int width, int height) {
-    place(self_, QRect(left, top, std::max(0, width), std::max(0, height)));
+    ownSize_ = QSize(std::max(0, width), std::max(0, height));
+    place(self_, QRect(left, top, ownSize_.width(), ownSize_.height()));
     rememberAnchorGaps();
     if (align_ != alNone)
         if (QWidget* parent = self_->parentWidget()) realignChildren(parent);

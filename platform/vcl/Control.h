@@ -62,6 +62,9 @@ private:
 
     QWidget* self_;
     TAlign align_ = alNone;
+    // The size the control was given, apart from what alignment stretched: a control that
+    // moves to another edge takes back its own height (top, bottom) or width (left, right).
+    QSize ownSize_;
     TAnchors anchors_ = akLeft | akTop;
     int rightGap_ = 0;   // distance to the parent's right edge, for akRight
     int bottomGap_ = 0;  // distance to the parent's bottom edge, for akBottom

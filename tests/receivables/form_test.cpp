@@ -170,6 +170,31 @@ TEST_F(ReceivablesForm, TheMainWindowsRestDeIncasatButtonShowsItWithTheCopyList)
     EXPECT_EQ(form().Memo2->Lines()->operator[](3), "2. Apasati butoanele de trimitere");
 }
 
+// The panels stack at their fixed heights and the lower panel keeps the rest of the window,
+// with the invoices grid on the left and the journal grid on the right, both inside it.
+TEST_F(ReceivablesForm, InvoicesAndJournalGridsAreShownUnderThePartnersPanel) {
+    TfTirsaRestInc& f = form();
+    f.Show();
+    EXPECT_EQ(f.dxPanelTop->Height(), 73);
+    EXPECT_EQ(f.dxPanelPartRestInc->Height(), 305);
+    EXPECT_EQ(f.Splitter1->Height(), 7);
+    EXPECT_EQ(f.dxPanelDetaliiSiJurnal->geometry(), QRect(0, 73 + 305 + 7, f.ClientWidth(), f.ClientHeight() - 385));
+    EXPECT_EQ(f.Splitter2->Width(), 7);
+
+    const auto inWindow = [&](const QWidget* w) { return QRect(w->mapTo(&f, QPoint(0, 0)), w->size()); };
+    for (const QWidget* grid : {static_cast<const QWidget*>(f.cxGrid1), static_cast<const QWidget*>(f.cxGrid3)}) {
+        SCOPED_TRACE(grid == f.cxGrid1 ? "invoices grid" : "journal grid");
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_FALSE(grid->visibleRegion().isEmpty());
+        const QRect r = inWindow(grid);
+        EXPECT_TRUE(f.rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.top(), 73 + 305 + 7 + 35);  // under the lower panel's headers
+        EXPECT_GE(r.height(), 300);
+    }
+    EXPECT_LE(inWindow(f.cxGrid1).right(), inWindow(f.Splitter2).left());
+    EXPECT_GE(inWindow(f.cxGrid3).left(), inWindow(f.Splitter2).right());
+}
+
 TEST_F(ReceivablesForm, JournalPanelStartsAt383AndTogglesBetween0And407) {
     form().Show();
     EXPECT_EQ(form().dxPanel_Jurnal->Width(), 383);

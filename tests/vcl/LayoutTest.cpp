@@ -126,6 +126,37 @@ TEST_F(LayoutTest, TopSplitterResizesThePanelAboveIt) {
     EXPECT_EQ(rest->Height(), inner - 127);
 }
 
+// A splitter starts aligned to the left, which stretches its height: a height set before it
+// moves to the top must survive the move, or the bar takes the whole client area.
+TEST_F(LayoutTest, SizeGivenBeforeTheAlignmentIsKeptOnTheNewEdge) {
+    TPanel* area = fPanels->PanelDetails;
+    const int inner = area->contentsRect().height();
+    auto* panel = new TPanel(area);
+    panel->SetHeight(100);
+    panel->SetAlign(alTop);
+    auto* splitter = new TSplitter(area);
+    splitter->SetHeight(7);
+    splitter->SetAlign(alTop);
+    auto* rest = new TPanel(area);
+    rest->SetAlign(alClient);
+    EXPECT_EQ(splitter->Height(), 7);
+    EXPECT_EQ(splitter->Top(), panel->Top() + 100);
+    EXPECT_EQ(rest->Height(), inner - 107);
+
+    // Between the axes and back: each edge gives back the size the control had on it.
+    auto* side = new TPanel(area);
+    side->SetBounds(0, 0, 50, 40);
+    side->SetAlign(alTop);
+    EXPECT_EQ(side->Height(), 40);
+    EXPECT_EQ(rest->Height(), inner - 147);
+    side->SetAlign(alLeft);
+    EXPECT_EQ(side->Width(), 50);
+    EXPECT_EQ(side->Height(), inner - 107);
+    side->SetAlign(alBottom);
+    EXPECT_EQ(side->Height(), 40);
+    EXPECT_EQ(rest->Height(), inner - 147);
+}
+
 TEST_F(LayoutTest, AnchoredRightLabelKeepsItsDistanceToTheRightEdge) {
     const int gap = fPanels->PanelTop->Width() - (fPanels->Label->Left() + fPanels->Label->Width());
     EXPECT_EQ(gap, 10);
