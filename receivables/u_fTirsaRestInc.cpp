@@ -12,6 +12,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 TfTirsaRestInc* fTirsaRestInc = nullptr;
 
 using namespace corvanta::receivables;
@@ -98,20 +100,28 @@ void TfTirsaRestInc::createTopPanel() {
     Label1->SetBounds(8, 6, Label1->Width(), Label1->Height());
     ButtonCauta = button(dxPanelTop, QStringLiteral("Cauta"), 8, 40, 120);
 
+    // The title's width follows the font; the memo starts after it and ends before the send
+    // buttons, so that neither covers the other.
+    constexpr int kSendButtonsLeft = 568;
+    const int memoLeft = std::max(Label1->Left() + Label1->Width(), ButtonCauta->Left() + ButtonCauta->Width()) + 8;
     Memo2 = new TMemo(dxPanelTop);
-    Memo2->SetBounds(140, 4, 420, 65);
+    Memo2->SetBounds(memoLeft, 4, kSendButtonsLeft - 8 - memoLeft, 65);
     Memo2->SetReadOnly(true);
-    Memo2->Lines()->Add(QStringLiteral("1. Selectati partenerii la care doriti sa trimiteti email-uri."));
-    Memo2->Lines()->Add(QStringLiteral("Pentru selectii multiple de parteneri folositi combinatiile CTRL+Mouse left click sau "));
-    Memo2->Lines()->Add(QStringLiteral("SHIFT+Mouse left click sau CTRL+SHIFT+Mouse left click."));
-    Memo2->Lines()->Add(QStringLiteral("2. Apasati butoanele de trimitere"));
+    // Fixed text set at once: adding line by line would leave the memo scrolled to its end.
+    Memo2->SetText(QStringLiteral("1. Selectati partenerii la care doriti sa trimiteti email-uri.\n"
+                                  "Pentru selectii multiple de parteneri folositi combinatiile CTRL+Mouse left click sau \n"
+                                  "SHIFT+Mouse left click sau CTRL+SHIFT+Mouse left click.\n"
+                                  "2. Apasati butoanele de trimitere"));
 
-    ButtonTrimiteEmailPdf = button(dxPanelTop, QStringLiteral("Trimite email cu raport PDF ClientStatement"), 568, 6, 290, 28);
-    ButtonTrimiteEmailExcel = button(dxPanelTop, QStringLiteral("Trimite email cu Excel ClientStatement"), 568, 40, 290, 28);
+    ButtonTrimiteEmailPdf = button(dxPanelTop, QStringLiteral("Trimite email cu raport PDF ClientStatement"), kSendButtonsLeft, 6, 290, 28);
+    ButtonTrimiteEmailExcel = button(dxPanelTop, QStringLiteral("Trimite email cu Excel ClientStatement"), kSendButtonsLeft, 40, 290, 28);
     Button7 = button(dxPanelTop, QStringLiteral("Config email"), 866, 6, 90, 28);
-    Label7 = label(dxPanelTop, QStringLiteral("CC email"), 964, 8);
+    constexpr int kCcMemoLeft = 1020;
+    Label7 = new TLabel(dxPanelTop);
+    Label7->SetCaption(QStringLiteral("CC email"));
+    Label7->SetBounds(kCcMemoLeft - 4 - Label7->Width(), 8, Label7->Width(), Label7->Height());  // ends beside the memo
     MemoCC = new TMemo(dxPanelTop);
-    MemoCC->SetBounds(1020, 4, 150, 65);
+    MemoCC->SetBounds(kCcMemoLeft, 4, 150, 65);
     MemoCC->SetReadOnly(true);
     MemoCC->SetScrollBars(ssVertical);
     Button2 = button(dxPanelTop, QStringLiteral("Vezi Raport"), 1178, 6, 134, 28);

@@ -12,8 +12,12 @@
 #include "shell/u_fCorvanta_Menu.h"
 #include "standins/ReportStandIn.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <utility>
 
@@ -193,6 +197,41 @@ TEST_F(ReceivablesForm, InvoicesAndJournalGridsAreShownUnderThePartnersPanel) {
     }
     EXPECT_LE(inWindow(f.cxGrid1).right(), inWindow(f.Splitter2).left());
     EXPECT_GE(inWindow(f.cxGrid3).left(), inWindow(f.Splitter2).right());
+}
+
+// The top row, left to right, with each stacked pair as one column: nothing covers the title or
+// another control, all of it inside the 73-pixel panel, and the instructions open at their
+// first line.
+TEST_F(ReceivablesForm, TopRowControlsDoNotOverlapAndTheInstructionsShowTheirFirstLine) {
+    TfTirsaRestInc& f = form();
+    f.Show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.dxPanelTop->Height(), 73);
+    const std::vector<std::vector<QWidget*>> columns = {
+        {f.Label1, f.ButtonCauta}, {f.Memo2}, {f.ButtonTrimiteEmailPdf, f.ButtonTrimiteEmailExcel},
+        {f.Button7}, {f.Label7}, {f.MemoCC}, {f.Button2, f.Button4}};
+    std::vector<QWidget*> all;
+    int previousRight = 0;
+    for (const auto& column : columns) {
+        int right = 0;
+        for (QWidget* w : column) {
+            SCOPED_TRACE(w->objectName().toStdString() + " at x " + std::to_string(w->x()));
+            EXPECT_TRUE(f.dxPanelTop->rect().contains(w->geometry()));
+            EXPECT_GE(w->x(), previousRight);
+            EXPECT_GE(w->width(), w->minimumSizeHint().width());
+            right = std::max(right, w->x() + w->width());
+            all.push_back(w);
+        }
+        previousRight = right;
+    }
+    EXPECT_GE(f.Label1->width(), QFontMetrics(f.Label1->font()).horizontalAdvance(f.Label1->Caption()));
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(all[i]->geometry().intersects(all[j]->geometry())) << "controls " << i << " and " << j;
+
+    EXPECT_EQ(f.Memo2->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(f.Memo2->cursorForPosition(QPoint(1, 1)).blockNumber(), 0);
+    EXPECT_EQ(f.Memo2->Lines()->operator[](0), "1. Selectati partenerii la care doriti sa trimiteti email-uri.");
 }
 
 TEST_F(ReceivablesForm, JournalPanelStartsAt383AndTogglesBetween0And407) {
