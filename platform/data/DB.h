@@ -253,6 +253,8 @@ public:
     // Append when there is no record, Edit otherwise.
     void EnsureEditing();
     bool Modified() const;
+    // Whether Append and Edit are allowed: false for a dataset that cannot write its rows back.
+    virtual bool CanModify() const { return true; }
 
     // The value of any row without moving the current record; null -> invalid QVariant.
     QVariant RowValue(int row, int fieldIndex) const;

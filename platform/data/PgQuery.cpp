@@ -234,8 +234,10 @@ void TPgQuery::OnMasterEvent(const TDataSetEvent& event) {
 
 // ---- editing --------------------------------------------------------------------------
 
+bool TPgQuery::CanModify() const { return !UpdatingTable.trimmed().isEmpty(); }
+
 void TPgQuery::CheckCanModify() const {
-    if (UpdatingTable.trimmed().isEmpty())
+    if (!CanModify())
         throw EDatabaseError(Qualified(QStringLiteral("Cannot modify a read-only dataset")));
 }
 

@@ -58,6 +58,7 @@ public:
     // itself. Without UpdatingTable the query is read-only.
     QString UpdatingTable;
     QString KeyFields;
+    bool CanModify() const override;
 
 protected:
     void InternalOpen() override;

@@ -97,12 +97,14 @@ void NavigatorBar::refresh() {
     const bool active = ds && ds->Active();
     const bool browsing = active && ds->State() == dsBrowse;
     const bool editing = active && !browsing;
+    // A read-only dataset (a query with nothing to write to) offers no changes at all.
+    const bool changeable = browsing && ds->CanModify();
     const bool rows = view_->DataController()->RowCount() > 0;
     for (auto b : {nbFirst, nbPriorPage, nbPrior, nbNext, nbNextPage, nbLast}) buttons_[b]->setEnabled(rows);
-    buttons_[nbInsert]->setEnabled(browsing);
-    buttons_[nbAppend]->setEnabled(browsing);
+    buttons_[nbInsert]->setEnabled(changeable);
+    buttons_[nbAppend]->setEnabled(changeable);
     buttons_[nbDelete]->setEnabled(false);  // the dataset layer deletes nothing
-    buttons_[nbEdit]->setEnabled(browsing && ds->RecordCount() > 0);
+    buttons_[nbEdit]->setEnabled(changeable && ds->RecordCount() > 0);
     buttons_[nbPost]->setEnabled(editing);
     buttons_[nbCancel]->setEnabled(editing);
     buttons_[nbRefresh]->setEnabled(browsing);

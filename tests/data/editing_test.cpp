@@ -85,6 +85,8 @@ TEST_F(DataEditing, ReadOnlyQueriesRefuseEditing) {
     q.Connection = &con_;
     q.SetSQL(Lines({"select 1 as n"}));
     q.Open();
+    EXPECT_FALSE(q.CanModify());
+    EXPECT_TRUE(q_.CanModify());
     try {
         q.Edit();
         FAIL();

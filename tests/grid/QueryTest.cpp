@@ -3,10 +3,12 @@
 #include "platform/data/PgQuery.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTable.h"
+#include "platform/grid/Navigator.h"
 #include "platform/vcl/Vcl.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -136,6 +138,30 @@ TEST_F(QueryGridTest, RefreshKeepsTheSelectionByPosition) {
     EXPECT_EQ(selected(), (std::vector<int>{}));  // position 1 is the only row: it was not selected
     EXPECT_EQ(partnerView->DataController()->RowCount(), 1);
     EXPECT_EQ(partnerView->DataController()->FocusedRecordIndex(), 0);
+}
+
+// Pressing "+" on a list that cannot be written back would start a row the dataset refuses:
+// the navigator offers the data-changing buttons only on a query with a table to write to.
+TEST_F(QueryGridTest, NavigatorOffersInsertAppendAndEditOnlyOnAWritableQuery) {
+    partnerView->Navigator()->SetVisible(true);
+    auto* nav = partnerView->site()->navigator();
+    const auto enabled = [&](TcxNavigatorButton b) { return nav->button(b)->isEnabled(); };
+    partners.Open();
+    ASSERT_FALSE(partners.CanModify());
+    for (auto b : {nbInsert, nbAppend, nbEdit}) EXPECT_FALSE(enabled(b)) << b;
+    for (auto b : {nbNext, nbLast, nbRefresh}) EXPECT_TRUE(enabled(b)) << b;
+
+    partners.Close();
+    partners.UpdatingTable = "gt_partner";
+    partners.KeyFields = "id";
+    partners.Open();
+    ASSERT_TRUE(partners.CanModify());
+    for (auto b : {nbInsert, nbAppend, nbEdit}) EXPECT_TRUE(enabled(b)) << b;
+    nav->button(nbAppend)->click();
+    EXPECT_EQ(partners.State(), dsInsert);
+    EXPECT_TRUE(enabled(nbPost));
+    EXPECT_FALSE(enabled(nbAppend));
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
