@@ -486,4 +486,19 @@ TEST_F(StatementBatch, AWorkbookThatCannotBeWrittenStopsTheBatchBeforeAnyEmail) 
     EXPECT_TRUE(form().ButtonTrimiteEmailExcel->Enabled());
 }
 
+// A fresh account has no common application-data folder yet: the batch makes it for the
+// workbook instead of stopping.
+TEST_F(StatementBatch, TheWorkbookFolderIsMadeWhenTheCommonFolderIsMissing) {
+    startSmtp();
+    owes(kAlfa, 200);
+    ASSERT_TRUE(QDir(appData->common()).removeRecursively());
+    showAndSearch();
+    select({kAlfa});
+    form().ButtonTrimiteEmailExcel->Click();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? std::string() : errors[0].text.toStdString());
+    EXPECT_EQ(journal(), (std::vector<JournalRow>{{kAlfa, true, QVariant()}}));
+    EXPECT_TRUE(QFile::exists(QDir(appData->common()).filePath("StatementQuenta_" + safeDateText() + ".xlsx")));
+    ASSERT_EQ(smtp->messages().size(), 1u);
+}
+
 }  // namespace
