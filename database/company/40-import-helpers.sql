@@ -163,6 +163,9 @@ begin
     return null;
 end $$;
 
+-- Each document taken or refused looks up its own error rows.
+create index tirsa_ins_doc_err_doc on tirsa_ins_doc_err (id_doc, tip_doc);
+
 -- Records that a document could not be taken. A document keeps one error of a kind: a new
 -- one replaces the old (for a document without a readable id: the same message).
 create function o_corvanta_err(pid_doc int4, ptip_doc text, perr_msg text)

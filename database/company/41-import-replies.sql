@@ -106,9 +106,13 @@ end $$;
 -- detail. A detail list that is present replaces the stored one; an absent list leaves
 -- it as it is. An invoice is taken whole or not at all. pemitent is the importing user.
 -- The documents are written afterwards by o_corvanta_scrie_factC.
+-- Each detail row's foreign-key check looks its invoice up in tirsa_fact, which grows during
+-- the call; a check planned while the table was small would scan it whole every time (a
+-- first import of many invoices would take quadratic time), so sequential scans are off here.
 create function o_corvanta_get_invoices(pemitent text, presponse text)
 returns int4
-language plpgsql as $$
+language plpgsql
+set enable_seqscan = off as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices');
     v_el    jsonb;

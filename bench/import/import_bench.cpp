@@ -1,0 +1,276 @@
+// Imports a reply of 20,000 invoices (two positions, two bookings, a purchase and its
+// position each) through frmProcTirsa->GetInvoices, from the booking-platform stand-in in a
+// child process, and hands the same body to o_corvanta_get_invoices and o_corvanta_scrie_factC
+// over a plain libpq connection. Both start from the same database state each time.
+// Last line: ratio import_time=<GetInvoices / direct calls> import_mem_per_body=<resident
+// memory that the first GetInvoices of the program adds at its peak / body size>. The line
+// before it also gives the heap allocated at that peak (reserved but untouched pages count).
+#include "CountingAllocator.h"
+#include "import/u_dmTirsa.h"
+#include "import/u_frmProcTirsa.h"
+#include "shell/u_dmCon.h"
+#include "standins/TirsaStandIn.h"
+#include "support/TestDatabase.h"
+
+#include "platform/vcl/TApplication.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <malloc.h>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInvoices = 20000;
+constexpr int kFirstId = 1000000;
+
+std::string makeBody() {
+    json invoices = json::array();
+    for (int n = 0; n < kInvoices; ++n) {
+        const int id = kFirstId + n;
+        const int agency = 101 + n % 7;  // sample agencies, each with its partner
+        const std::string day = "2025-0" + std::to_string(1 + n % 9) + "-" + std::to_string(10 + n % 18);
+        json positions = json::array(), bookings = json::array();
+        for (int k = 1; k <= 2; ++k) {
+            const int b = id * 10 + k;
+            positions.push_back({{"id", b}, {"description", "Servicii turistice: Hotel Perla Grecia, camera dubla"},
+                                 {"basePrice", 600.5}, {"vatPercent", 0}, {"vatValue", 0}, {"vatCode", "SDD"},
+                                 {"amount", 600.5}, {"unitNo", 2}, {"roomType", "DBL"}, {"bookingId", b}});
+            bookings.push_back({{"id", b}, {"bookingRef", "BK-" + std::to_string(b)},
+                                {"providerRef", "PR-" + std::to_string(b)}, {"agencyReference", "AG-" + std::to_string(b)},
+                                {"groupReference", nullptr}, {"paymentMode", "Transfer bancar"},
+                                {"accountNumber", "ACC-" + std::to_string(agency)}, {"agencyId", agency},
+                                {"agencyName", "Agentia de Turism SRL"}, {"agencyAgent", "Agent Alfa"},
+                                {"rootAgent", "Agent principal"}, {"itemName", "Hotel Perla Grecia"},
+                                {"startDate", "2025-06-01"}, {"endDate", "2025-06-08"}, {"leaderName", "Popescu Ion"},
+                                {"paxNames", "Popescu Ion, Popescu Maria"}, {"countryName", "Grecia"},
+                                {"cityName", "Atena"}, {"mealType", "HB"}, {"adultNo", 2}, {"childNo", 1},
+                                {"voucherNo", "V-" + std::to_string(b)}, {"voucherDate", day},
+                                {"serviceTypeId", "1"}, {"serviceType", "Cazare"}, {"providerId", 201},
+                                {"providerCode", "PERLA"}, {"providerName", "Hotel Perla"}, {"providerType", "Hotel"},
+                                {"realSupplierId", "9201"}, {"realSupplierCode", "PERLA"},
+                                {"realSupplier", "Hotel Perla"}, {"okToBuyReference", "OK"}, {"isCancelled", false},
+                                {"officeCode", "BUC"}, {"officeName", "Bucuresti"}});
+        }
+        const int p = id * 10 + 5;
+        invoices.push_back({{"id", id}, {"invoiceDate", day + "T00:00:00"}, {"dueDate", "2025-10-01"},
+                            {"invoiceNo", "TRS-" + std::to_string(id)}, {"amount", 1201.0}, {"currency", "EUR"},
+                            {"exchangeRate", 4.9712}, {"remarks", "Sejur Grecia"},
+                            {"reference", "REF-" + std::to_string(id)}, {"agencyId", agency},
+                            {"positions", positions}, {"bookings", bookings},
+                            {"purchases", json::array({{{"id", p}, {"purchaseNo", "PUR-" + std::to_string(id)},
+                                                        {"purchaseDate", day}, {"remarks", "Achizitie cazare"},
+                                                        {"amount", 1020.85}, {"currency", "EUR"},
+                                                        {"exchangeRate", 4.9712}, {"reference", "PR"}}})},
+                            {"purchasePositions",
+                             json::array({{{"id", p * 10 + 1}, {"purchaseId", p}, {"description", "Cazare"},
+                                           {"basePrice", 1020.85}, {"vatPercent", 0}, {"vatValue", 0},
+                                           {"amount", 1020.85}, {"unitNo", 2}, {"roomType", "DBL"},
+                                           {"bookingId", id * 10 + 1}}})}});
+    }
+    return json{{"invoices", std::move(invoices)}}.dump();
+}
+
+// The stand-in in a child process, so that the memory measured is the program's alone.
+struct PlatformProcess {
+    pid_t pid = -1;
+    int port = 0;
+
+    explicit PlatformProcess(const std::string& invoicesBody) {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        pid = fork();
+        if (pid < 0) throw std::runtime_error("fork failed");
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the benchmark
+            close(fds[0]);
+            corvanta::standin::TirsaData data;
+            data.credentials = {"corvanta", "tirsa-demo", "DEMO01"};
+            corvanta::standin::TirsaStandIn platform(data);
+            corvanta::standin::CannedReply reply;
+            reply.body = invoicesBody;
+            platform.setReply("api/GetInvoices", reply);
+            const int p = platform.start();
+            if (write(fds[1], &p, sizeof p) != sizeof p) _exit(1);
+            close(fds[1]);
+            platform.wait();
+            _exit(0);
+        }
+        close(fds[1]);
+        if (read(fds[0], &port, sizeof port) != sizeof port) throw std::runtime_error("stand-in did not start");
+        close(fds[0]);
+    }
+    ~PlatformProcess() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+testsupport::TestDatabase* database = nullptr;
+const std::string* body = nullptr;
+
+// Removes what an import of the body stored, so that every call does the same work.
+void resetImport() {
+    database->exec("delete from tirsa_ins_doc_err where id_doc >= " + std::to_string(kFirstId));
+    database->exec("delete from doc_com where tirsa_fact_id >= " + std::to_string(kFirstId));
+    database->exec("delete from com_int where com_int like 'TIRSA-1______'");
+    database->exec("delete from tirsa_fact where id >= " + std::to_string(kFirstId));
+    database->exec("vacuum analyze tirsa_fact, tirsa_fact_poz, tirsa_fact_booking, tirsa_fact_purchase, "
+                   "tirsa_fact_purchase_poz, doc_com, com_int, tirsa_ins_doc_err");
+}
+
+void checkImported() {
+    const std::string docs =
+        database->scalar("select count(*) from doc_com where tirsa_fact_id >= " + std::to_string(kFirstId));
+    if (docs != std::to_string(kInvoices)) throw std::runtime_error("the import wrote " + docs + " documents");
+}
+
+void directCalls(PGconn* conn) {
+    const char* user = "ana";
+    const char* invoices[] = {user, body->c_str()};
+    const Oid text[] = {25, 25};
+    for (const auto& [sql, count] : {std::pair{"select * from o_corvanta_get_invoices($1, $2)", 2},
+                                     std::pair{"select * from o_corvanta_scrie_factC($1)", 1}}) {
+        std::unique_ptr<PGresult, decltype(&PQclear)> res(
+            PQexecParams(conn, sql, count, text, invoices, nullptr, nullptr, 0), &PQclear);
+        if (PQresultStatus(res.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(conn));
+    }
+}
+
+void programCall() { frmProcTirsa->GetInvoices(Date() - 7, Date()); }
+
+template <class Call>
+void timed(benchmark::State& state, Call call) {
+    for (auto _ : state) {
+        resetImport();
+        const auto start = Clock::now();
+        call();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        checkImported();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body->size()));
+}
+
+void BM_DirectCalls(benchmark::State& state) {
+    auto conn = testsupport::Connect(database->conninfo("require"));
+    timed(state, [&] { directCalls(conn.get()); });
+}
+
+void BM_GetInvoices(benchmark::State& state) { timed(state, programCall); }
+
+// Each call takes seconds, nearly all of it in the database: the median of a few single
+// calls keeps a slow outlier (another process busy on the machine) out of the ratio.
+BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    double directMs = 0;
+    double programMs = 0;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            if (r.run_name.function_name == "BM_DirectCalls") directMs = r.GetAdjustedRealTime();
+            if (r.run_name.function_name == "BM_GetInvoices") programMs = r.GetAdjustedRealTime();
+        }
+    }
+};
+
+struct Peak {
+    double heap = 0;  // bytes allocated at the peak beyond those before the call
+    double rss = 0;   // resident bytes at the peak beyond those before the call
+};
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// The memory that one call adds at its peak. The kernel's own high-water mark is brought up
+// to date only when memory is unmapped, so resident memory is sampled while the call runs.
+Peak peakOf(void (*call)()) {
+    malloc_trim(0);  // freed heap pages (the body's JSON tree) would otherwise be reused unseen
+    const long rssBefore = residentBytes();
+    std::atomic<bool> done{false};
+    std::atomic<long> rssPeak{rssBefore};
+    std::thread sampler([&] {
+        while (!done) {
+            rssPeak = std::max(rssPeak.load(), residentBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    bench::ResetHeapPeak();
+    const long long heapBefore = bench::HeapInUse();
+    call();
+    done = true;
+    sampler.join();
+    return {static_cast<double>(bench::HeapPeak() - heapBefore), static_cast<double>(rssPeak - rssBefore)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string invoicesBody = makeBody();
+    body = &invoicesBody;
+    PlatformProcess platform(invoicesBody);  // forked before any thread exists
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testsupport::TestDatabase db(testsupport::Template::Company);
+    database = &db;
+    db.exec("update config_tirsa set base_url_tirsa = 'http://127.0.0.1:" + std::to_string(platform.port) + "/'");
+
+    Application->Initialize();
+    Application->CreateForm(dmCon);
+    Application->CreateForm(frmProcTirsa);
+    Application->CreateForm(dmTirsa);
+    const auto& cluster = testsupport::Cluster();
+    dmCon->conDalmor->SetServer(QString::fromStdString(cluster.host));
+    dmCon->conDalmor->SetPort(cluster.port);
+    dmCon->conDalmor->SetDatabase(QString::fromStdString(db.name()));
+    dmCon->conDalmor->SetUsername(QString::fromStdString(cluster.user));
+    dmCon->conDalmor->SetPassword(QString::fromStdString(cluster.password));
+    dmCon->glUser = QStringLiteral("ana");
+    frmProcTirsa->GetToken();
+
+    std::printf("reply: %d invoices, %.1f MB\n", kInvoices, static_cast<double>(invoicesBody.size()) / (1 << 20));
+
+    // Memory first, while the program holds no earlier reply: the first import of a run.
+    resetImport();
+    const Peak peak = peakOf(programCall);
+    checkImported();
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Application->destroyForms();
+
+    const double size = static_cast<double>(invoicesBody.size());
+    std::printf("peak memory per body: resident=%.2f heap_allocated=%.2f\n", peak.rss / size, peak.heap / size);
+    std::printf("ratio import_time=%.3f import_mem_per_body=%.2f\n", reporter.programMs / reporter.directMs,
+                peak.rss / size);
+    return 0;
+}
