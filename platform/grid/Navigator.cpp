@@ -91,6 +91,8 @@ QString NavigatorBar::infoText() const {
     return QStringLiteral("Record %1 of %2").arg(position).arg(total);
 }
 
+QString NavigatorBar::shownInfoText() const { return info_->text(); }
+
 void NavigatorBar::refresh() {
     if (info_->isVisibleTo(this)) info_->setText(infoText());
     TDataSet* ds = view_->DataController()->DataSet();

@@ -21,6 +21,7 @@ public:
     // Enables the buttons and writes the information panel for the current focus.
     void refresh();
     QString infoText() const;
+    QString shownInfoText() const;  // what the information panel shows now
     QToolButton* button(TcxNavigatorButton b) const { return buttons_.at(b); }
 
 private:

@@ -26,6 +26,8 @@ TcxGridDBTableView::TcxGridDBTableView(TcxGrid* grid)
     refreshLooks();
     site_ = new TableSite(this, grid);
     site_->hide();
+    // The information panel counts from the focus, which the dataset can move too (Locate).
+    connect(this, &TcxGridDBTableView::focusChanged, site_, [this] { site_->refreshFocus(); });
     updateVisibleColumns();
     site_->applyOptions();
     site_->applyStyles();

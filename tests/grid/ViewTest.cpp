@@ -231,6 +231,9 @@ TEST_F(ViewTest, NavigatorButtonsMoveTheFocusAndTheInfoPanelCounts) {
     nav->button(nbNext)->click();
     EXPECT_EQ(table.CurrentRow(), 2);
     EXPECT_EQ(nav->infoText(), "Record 3 of 8");
+    // A move made by the dataset itself reaches the panel as well.
+    ASSERT_TRUE(table.Locate(QStringLiteral("name"), QVariant(QStringLiteral("Florin"))));
+    EXPECT_EQ(nav->shownInfoText(), QStringLiteral("Record %1 of 8").arg(table.CurrentRow() + 1));
     nav->button(nbLast)->click();
     EXPECT_EQ(table.CurrentRow(), 7);
     nav->button(nbPrior)->click();
