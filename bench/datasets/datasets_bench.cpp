@@ -5,6 +5,7 @@
 // Last line: ratio time=<TPgQuery / libpq> memory=<TPgQuery peak heap / libpq peak heap>.
 #include "CountingAllocator.h"
 #include "platform/data/PgQuery.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -81,13 +82,8 @@ void BM_Libpq(benchmark::State& state) {
 }
 
 void BM_TPgQuery(benchmark::State& state) {
-    const auto& cluster = testsupport::Cluster();
     TPgConnection con;
-    con.SetServer(QString::fromStdString(cluster.host));
-    con.SetPort(cluster.port);
-    con.SetDatabase(QString::fromStdString(database->name()));
-    con.SetUsername(QString::fromStdString(cluster.user));
-    con.SetPassword(QString::fromStdString(cluster.password));
+    testsupport::PointAt(con, database->name());
     con.SSLOptions.SetMode(smDisable);
     TPgQuery q;
     q.Connection = &con;

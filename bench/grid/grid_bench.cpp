@@ -7,6 +7,7 @@
 #include "platform/data/PgQuery.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -36,12 +37,7 @@ struct Fixture {
     TcxGridDBColumn* nameColumn = nullptr;
 
     Fixture() {
-        const auto& cluster = testsupport::Cluster();
-        con.SetServer(QString::fromStdString(cluster.host));
-        con.SetPort(cluster.port);
-        con.SetDatabase(QString::fromStdString(db.name()));
-        con.SetUsername(QString::fromStdString(cluster.user));
-        con.SetPassword(QString::fromStdString(cluster.password));
+        testsupport::PointAt(con, db.name());
         query.Connection = &con;
         query.SetSQL({"select g as id, 'partner ' || g as name, 'city ' || (g % 97) as city,",
                       "       (g * 1.37)::float8 as amount, date '2024-01-01' + (g % 365) as due, g % 2 = 0 as paid",

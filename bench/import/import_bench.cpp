@@ -10,6 +10,7 @@
 #include "import/u_frmProcTirsa.h"
 #include "shell/u_dmCon.h"
 #include "standins/TirsaStandIn.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 #include "platform/vcl/TApplication.h"
@@ -247,12 +248,7 @@ int main(int argc, char** argv) {
     Application->CreateForm(dmCon);
     Application->CreateForm(frmProcTirsa);
     Application->CreateForm(dmTirsa);
-    const auto& cluster = testsupport::Cluster();
-    dmCon->conDalmor->SetServer(QString::fromStdString(cluster.host));
-    dmCon->conDalmor->SetPort(cluster.port);
-    dmCon->conDalmor->SetDatabase(QString::fromStdString(db.name()));
-    dmCon->conDalmor->SetUsername(QString::fromStdString(cluster.user));
-    dmCon->conDalmor->SetPassword(QString::fromStdString(cluster.password));
+    testsupport::PointAt(*dmCon->conDalmor, db.name());
     dmCon->glUser = QStringLiteral("ana");
     frmProcTirsa->GetToken();
 

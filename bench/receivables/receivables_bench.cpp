@@ -14,6 +14,7 @@
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestInc.h"
 #include "shell/u_dmCon.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -69,13 +70,7 @@ struct Fixture {
         db.exec(kFillSql);
         Application->Initialize();
         Application->CreateForm(dmCon);
-        const auto& cluster = testsupport::Cluster();
-        TPgConnection* con = dmCon->conDalmor;
-        con->SetServer(QString::fromStdString(cluster.host));
-        con->SetPort(cluster.port);
-        con->SetDatabase(QString::fromStdString(db.name()));
-        con->SetUsername(QString::fromStdString(cluster.user));
-        con->SetPassword(QString::fromStdString(cluster.password));
+        testsupport::PointAt(*dmCon->conDalmor, db.name());
         Application->CreateForm(fTirsaRestInc);
         Application->CreateForm(fProcUtile);
         Application->CreateForm(fTirsaConfigEmail);

@@ -1,16 +1,13 @@
 #include "PgTestConnection.h"
 
+#include "support/TestConnection.h"
+
 #include <QThread>
 
 namespace datatest {
 
 void PointAt(TPgConnection& connection, const testsupport::TestDatabase& db, TPgSSLMode mode) {
-    const auto& cluster = testsupport::Cluster();
-    connection.SetServer(QString::fromStdString(cluster.host));
-    connection.SetPort(cluster.port);
-    connection.SetDatabase(QString::fromStdString(db.name()));
-    connection.SetUsername(QString::fromStdString(cluster.user));
-    connection.SetPassword(QString::fromStdString(cluster.password));
+    testsupport::PointAt(connection, db.name());
     connection.SSLOptions.SetMode(mode);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/grid/GridTable.h"
 #include "platform/grid/Navigator.h"
 #include "platform/vcl/Vcl.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -25,12 +26,7 @@ protected:
             "create table gt_invoice (id int, nr varchar(10), amount float8);"
             "insert into gt_invoice values (1, 'A1', 10), (1, 'A2', 20), (2, 'B1', 5), (3, 'G1', 7),"
             " (3, 'G2', 8), (3, 'G3', 9);");
-        const auto& cluster = testsupport::Cluster();
-        con.SetServer(QString::fromStdString(cluster.host));
-        con.SetPort(cluster.port);
-        con.SetDatabase(QString::fromStdString(db.name()));
-        con.SetUsername(QString::fromStdString(cluster.user));
-        con.SetPassword(QString::fromStdString(cluster.password));
+        testsupport::PointAt(con, db.name());
         con.SSLOptions.SetMode(smRequire);
         partners.Name = "dsPartner";
         partners.Connection = &con;

@@ -9,6 +9,7 @@
 #include "platform/data/DB.h"
 #include "platform/net/ENetError.h"
 #include "platform/vcl/TApplication.h"
+#include "support/TestConnection.h"
 
 #include <QDate>
 
@@ -47,13 +48,7 @@ void ImportTest::SetUp() {
     setBaseUrl(platform->baseUrl());
 
     createForms();
-    const auto& cluster = testsupport::Cluster();
-    TPgConnection* con = dmCon->conDalmor;
-    con->SetServer(QString::fromStdString(cluster.host));
-    con->SetPort(cluster.port);
-    con->SetDatabase(QString::fromStdString(db->name()));
-    con->SetUsername(QString::fromStdString(cluster.user));
-    con->SetPassword(QString::fromStdString(cluster.password));
+    testsupport::PointAt(*dmCon->conDalmor, db->name());
     dmCon->glUser = QStringLiteral("ana");
 }
 

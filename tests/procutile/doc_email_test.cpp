@@ -2,6 +2,7 @@
 #include "tests/procutile/ProcUtileFixture.h"
 
 #include "platform/data/DB.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 namespace procutiletest {
@@ -10,13 +11,7 @@ namespace {
 class DocEmailTest : public FormTest {
 protected:
     DocEmailTest() {
-        const auto& cluster = testsupport::Cluster();
-        TPgConnection* con = dmCon->conDalmor;
-        con->SetServer(QString::fromStdString(cluster.host));
-        con->SetPort(cluster.port);
-        con->SetDatabase(QString::fromStdString(db.name()));
-        con->SetUsername(QString::fromStdString(cluster.user));
-        con->SetPassword(QString::fromStdString(cluster.password));
+        testsupport::PointAt(*dmCon->conDalmor, db.name());
     }
 
     testsupport::TestDatabase db{testsupport::Template::Company};

@@ -5,6 +5,7 @@
 #include "receivables/u_fTirsaRestInc.h"
 #include "reportservice/DalmorWebReportService.h"
 #include "shell/u_dmCon.h"
+#include "support/TestConnection.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -36,13 +37,7 @@ void ReceivablesTest::SetUp() {
     Application->SetTitle(QStringLiteral("Corvanta"));
 
     Application->CreateForm(dmCon);
-    const auto& cluster = testsupport::Cluster();
-    TPgConnection* con = dmCon->conDalmor;
-    con->SetServer(QString::fromStdString(cluster.host));
-    con->SetPort(cluster.port);
-    con->SetDatabase(QString::fromStdString(db->name()));
-    con->SetUsername(QString::fromStdString(cluster.user));
-    con->SetPassword(QString::fromStdString(cluster.password));
+    testsupport::PointAt(*dmCon->conDalmor, db->name());
     // What a login of "ana" leaves behind.
     dmCon->dsEmitent->ParamByName(QStringLiteral("pEmitent")).SetAsString(QStringLiteral("ana"));
     dmCon->dsEmitent->ParamByName(QStringLiteral("pP")).SetAsString(QStringLiteral("parola1"));

@@ -1,0 +1,16 @@
+#include "support/TestConnection.h"
+
+#include "support/TestDatabase.h"
+
+namespace testsupport {
+
+void PointAt(TPgConnection& connection, const std::string& database) {
+    const ClusterInfo& cluster = Cluster();
+    connection.SetServer(QString::fromStdString(cluster.host));
+    connection.SetPort(cluster.port);
+    connection.SetDatabase(QString::fromStdString(database));
+    connection.SetUsername(QString::fromStdString(cluster.user));
+    connection.SetPassword(QString::fromStdString(cluster.password));
+}
+
+}  // namespace testsupport

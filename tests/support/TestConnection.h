@@ -1,0 +1,12 @@
+#pragma once
+// Points a program connection at a copy of a template database on the private cluster.
+#include "platform/data/PgConnection.h"
+
+#include <string>
+
+namespace testsupport {
+
+// Sets server, port, database, user and password; the SSL mode is left as it is.
+void PointAt(TPgConnection& connection, const std::string& database);
+
+}  // namespace testsupport
