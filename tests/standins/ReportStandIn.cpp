@@ -20,12 +20,6 @@ const QString kEnvelopeNs = QStringLiteral("http://schemas.xmlsoap.org/soap/enve
 const QString kServiceNs = QString::fromLatin1(DalmorWebReportService::ServiceNamespace);
 const char* const kXml = "text/xml; charset=utf-8";
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 struct XmlNode {
     QString ns;
     QString name;
@@ -131,15 +125,9 @@ void answer(httplib::Response& res, int status, const QByteArray& body) {
 
 }  // namespace
 
-std::string ReportRequest::header(const std::string& name) const {
-    for (const auto& [key, value] : headers)
-        if (equalNoCase(key, name)) return value;
-    return {};
-}
+std::string ReportRequest::header(const std::string& name) const { return findHeader(headers, name); }
 
-bool ReportRequest::hasHeader(const std::string& name) const {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return equalNoCase(h.first, name); });
-}
+bool ReportRequest::hasHeader(const std::string& name) const { return containsHeader(headers, name); }
 
 QByteArray statementPdf(const ReportCall& call) {
     const QString title = call.params.value(QStringLiteral("pTitluRaport"));

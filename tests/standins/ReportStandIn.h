@@ -9,6 +9,8 @@
 // SOAP fault (HTTP 500) with the service's "Exception" detail; a request that is not SOAP
 // gives a client fault. Tests can register reports, replace every answer and read each
 // request received.
+#include "standins/HeaderList.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -50,7 +52,7 @@ struct ReportCall {
 // A request as received: the raw body, and the header values as sent.
 struct ReportRequest {
     std::string target;  // path and query
-    std::vector<std::pair<std::string, std::string>> headers;
+    HeaderList headers;
     QByteArray body;
 
     std::string header(const std::string& name) const;  // first of that name, any case; empty if absent

@@ -14,12 +14,6 @@ using nlohmann::json;
 
 const char* const kJson = "application/json; charset=utf-8";
 
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 void reply(httplib::Response& res, int status, const json& body) {
     res.status = status;
     res.set_content(body.dump(), kJson);
@@ -38,15 +32,9 @@ bool inRange(const json& doc, const char* dateMember, const std::string& from, c
 
 }  // namespace
 
-std::string RecordedRequest::header(const std::string& name) const {
-    for (const auto& [key, value] : headers)
-        if (equalNoCase(key, name)) return value;
-    return {};
-}
+std::string RecordedRequest::header(const std::string& name) const { return findHeader(headers, name); }
 
-bool RecordedRequest::hasHeader(const std::string& name) const {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return equalNoCase(h.first, name); });
-}
+bool RecordedRequest::hasHeader(const std::string& name) const { return containsHeader(headers, name); }
 
 TirsaStandIn::TirsaStandIn(TirsaData data) : server_(std::make_unique<httplib::Server>()), data_(std::move(data)) {
     route();

@@ -10,6 +10,7 @@
 //   POST api/GetOtherDocuments  + form DocumentTypeId, StartDate, EndDate -> {"documents": [...]}
 // Wrong credentials, or a token it did not issue, give 401; a bad date range gives 400.
 // Tests can replace the reply of a resource and read every request it received.
+#include "standins/HeaderList.h"
 #include "standins/TirsaData.h"
 
 #include <condition_variable>
@@ -42,7 +43,7 @@ struct CannedReply {
 struct RecordedRequest {
     std::string method;
     std::string path;  // "/api/GetToken"
-    std::vector<std::pair<std::string, std::string>> headers;
+    HeaderList headers;
     std::string body;  // raw, as received
     std::map<std::string, std::string> form;  // decoded form fields of a POST
 

@@ -2,11 +2,10 @@
 //   report_standin [--host 127.0.0.1] [--port 8080] [--cert FILE --key FILE]
 // Serves until it receives SIGINT or SIGTERM; logs one line per report call (never the password).
 #include "standins/ReportStandIn.h"
+#include "standins/StopSignals.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 
 namespace {
@@ -34,12 +33,7 @@ int main(int argc, char** argv) {
     }
     if (port <= 0 || cert.empty() != key.empty()) return usage();
 
-    // The signals are taken by sigwait below, in this thread only.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const sigset_t stopSignals = corvanta::standin::blockStopSignals();
 
     try {
         corvanta::standin::ReportStandIn server;
@@ -54,8 +48,7 @@ int main(int argc, char** argv) {
         else server.startTls(cert, key, host, port);
         std::cout << "report-server stand-in on " << server.protocol().toStdString() << "://"
                   << server.address().toStdString() << "/JavaReportService/DalmorWebReportService?WSDL" << std::endl;
-        int received = 0;
-        sigwait(&stopSignals, &received);
+        corvanta::standin::waitForStopSignal(stopSignals);
         server.stop();
     } catch (const std::exception& error) {
         std::cerr << "report_standin: " << error.what() << "\n";

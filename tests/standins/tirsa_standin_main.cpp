@@ -1,13 +1,11 @@
 // The booking-platform stand-in as a program, for the local sample setup:
 //   tirsa_standin --data FILE [--host 127.0.0.1] [--port 8099]
 // Serves until it receives SIGINT or SIGTERM.
+#include "standins/StopSignals.h"
 #include "standins/TirsaStandIn.h"
 
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 
 namespace {
@@ -33,19 +31,13 @@ int main(int argc, char** argv) {
     }
     if (data.empty() || port <= 0) return usage();
 
-    // The signals are taken by sigwait below, in this thread only.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    const sigset_t stopSignals = corvanta::standin::blockStopSignals();
 
     try {
         corvanta::standin::TirsaStandIn server(corvanta::standin::TirsaData::load(data));
         server.start(host, port);
         std::cout << "booking-platform stand-in on " << server.baseUrl() << std::endl;
-        int received = 0;
-        sigwait(&signals, &received);
+        corvanta::standin::waitForStopSignal(stopSignals);
         server.stop();
     } catch (const std::exception& error) {
         std::cerr << "tirsa_standin: " << error.what() << "\n";
