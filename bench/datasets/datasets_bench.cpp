@@ -5,6 +5,7 @@
 // Last line: ratio time=<TPgQuery / libpq> memory=<TPgQuery peak heap / libpq peak heap>.
 #include "CountingAllocator.h"
 #include "platform/data/PgQuery.h"
+#include "bench/common/RatioReporter.h"
 #include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
@@ -120,23 +121,6 @@ void BM_TPgQuery(benchmark::State& state) {
 BENCHMARK(BM_Libpq)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TPgQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Remembers each benchmark's time per iteration and peak heap.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const std::string name = r.benchmark_name();
-            timeMs[name] = r.GetAdjustedRealTime();
-            auto it = r.counters.find("peak_MB");
-            if (it != r.counters.end()) peakMb[name] = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timeMs;
-    std::map<std::string, double> peakMb;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +136,7 @@ int main(int argc, char** argv) {
         "analyze wide;");
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double time = reporter.timeMs["BM_TPgQuery/iterations:5"] / reporter.timeMs["BM_Libpq/iterations:5"];

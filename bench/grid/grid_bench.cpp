@@ -7,6 +7,7 @@
 #include "platform/data/PgQuery.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridExport.h"
+#include "bench/common/RatioReporter.h"
 #include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
@@ -160,16 +161,6 @@ BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DirectWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) timeMs[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timeMs;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,7 +169,7 @@ int main(int argc, char** argv) {
     Fixture f;
     fixture = &f;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture = nullptr;

@@ -14,6 +14,7 @@
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestInc.h"
 #include "shell/u_dmCon.h"
+#include "bench/common/RatioReporter.h"
 #include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
@@ -249,16 +250,6 @@ BENCHMARK(BM_SearchForm)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportDirect)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) timeMs[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timeMs;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,11 +258,12 @@ int main(int argc, char** argv) {
     Fixture f;
     fixture = &f;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture = nullptr;
-    std::printf("ratio search=%.3f export=%.3f\n", reporter.timeMs["BM_SearchForm"] / reporter.timeMs["BM_SearchLibpq"],
-                reporter.timeMs["BM_ExportForm"] / reporter.timeMs["BM_ExportDirect"]);
+    const auto& ms = reporter.timeMs;
+    std::printf("ratio search=%.3f export=%.3f\n", ms.at("BM_SearchForm/iterations:5") / ms.at("BM_SearchLibpq/iterations:5"),
+                ms.at("BM_ExportForm/iterations:30") / ms.at("BM_ExportDirect/iterations:30"));
     return 0;
 }
