@@ -186,6 +186,8 @@ BENCHMARK(BM_GetInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the ratio line is read from logs, where colour codes only get in the way.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     double directMs = 0;
     double programMs = 0;
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -128,6 +128,8 @@ BENCHMARK(BM_RestClient)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 // Remembers each benchmark's real time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the ratio line is read from logs, where colour codes only get in the way.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     double bareMs = 0;
     double restMs = 0;
     void ReportRuns(const std::vector<Run>& runs) override {
