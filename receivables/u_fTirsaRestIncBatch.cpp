@@ -9,8 +9,6 @@
 #include "receivables/u_fTirsaRestIncNames.h"
 #include "shell/u_dmCon.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <vector>
@@ -80,8 +78,6 @@ void TfTirsaRestInc::sendStatements(Attachment attachment) {
                                : dmCon->dsEmitentem_outgoing_email_user->AsString();
     // Every Excel e-mail of the batch attaches this one workbook, named with the start date.
     const QString workbook = attachment == Attachment::Excel ? statementWorkbookPath(statementDateText()) : QString();
-    // The common folder always exists on Windows; a fresh account elsewhere may not have it yet.
-    if (!workbook.isEmpty()) QDir().mkpath(QFileInfo(workbook).absolutePath());
 
     TfTirsaConfigEmail& config = *fTirsaConfigEmail;
     config.dsConfigTirsa->Active() ? config.dsConfigTirsa->Refresh() : config.dsConfigTirsa->Open();

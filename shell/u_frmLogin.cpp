@@ -16,15 +16,6 @@ namespace {
 
 const QString kRememberedLoginFile = QStringLiteral("DalmorPelbu.json");
 
-// A fresh account may not have its roaming folder yet (~/.config): make it, private, as the
-// XDG rules ask of the first program that writes there.
-void makeRoamingFolder() {
-    const QString folder = corvanta::roamingAppDataFolder();
-    if (folder.isEmpty() || QFileInfo::exists(folder)) return;
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 }  // namespace
 
 TfrmLogin::TfrmLogin()
@@ -107,7 +98,6 @@ void TfrmLogin::FormShow() {
 }
 
 void TfrmLogin::Button1Click() {
-    makeRoamingFolder();
     dsLogin->SaveToFile(rememberedLoginPath());
     dmCon->glNumeFirma = Edit1->Text();
     dmCon->conDalmorMob->SSLOptions.SetMode(smRequire);

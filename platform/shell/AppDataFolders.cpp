@@ -1,6 +1,8 @@
 #include "platform/shell/AppDataFolders.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace corvanta {
 
@@ -20,10 +22,18 @@ QString xdgFolder(const char* variable, const char* underHome) {
     return QDir::cleanPath(home + QLatin1Char('/') + QLatin1String(underHome));
 }
 
+// The XDG rule: a base folder that is missing is made by the first program that writes there, 0700.
+// A folder that cannot be made is still reported; writing into it then fails with its own reason.
+QString existingFolder(const QString& folder) {
+    if (!folder.isEmpty() && !QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder;
+}
+
 }  // namespace
 
-QString roamingAppDataFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-QString commonAppDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+QString roamingAppDataFolder() { return existingFolder(xdgFolder("XDG_CONFIG_HOME", ".config")); }
+QString commonAppDataFolder() { return existingFolder(xdgFolder("XDG_DATA_HOME", ".local/share")); }
 #endif
 
 }  // namespace corvanta

@@ -4,6 +4,8 @@
 #include "support/TestFolders.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,10 @@ private:
 };
 
 TEST(AppDataFolders, FromXdgVariablesElseUnderHomeElseNothing) {
+    // Folders that are reported get made, so every path lives under a folder of the test's own.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString r = tmp.path();
     const struct {
         std::optional<QString> home;
         std::optional<QString> config;
@@ -43,12 +49,12 @@ TEST(AppDataFolders, FromXdgVariablesElseUnderHomeElseNothing) {
         QString roaming;
         QString common;
     } cases[] = {
-        {"/home/ana", "/tmp/cfg", "/tmp/data", "/tmp/cfg", "/tmp/data"},
-        {"/home/ana", "/tmp/cfg/", "/tmp/data//", "/tmp/cfg", "/tmp/data"},
-        {"/home/ana", std::nullopt, std::nullopt, "/home/ana/.config", "/home/ana/.local/share"},
-        {"/home/ana", "", "", "/home/ana/.config", "/home/ana/.local/share"},
-        {"/home/ana", "relative/cfg", "data", "/home/ana/.config", "/home/ana/.local/share"},
-        {std::nullopt, "/tmp/cfg", std::nullopt, "/tmp/cfg", ""},
+        {r + "/home/ana", r + "/cfg", r + "/data", r + "/cfg", r + "/data"},
+        {r + "/home/ana", r + "/cfg/", r + "/data//", r + "/cfg", r + "/data"},
+        {r + "/home/ana", std::nullopt, std::nullopt, r + "/home/ana/.config", r + "/home/ana/.local/share"},
+        {r + "/home/ana", "", "", r + "/home/ana/.config", r + "/home/ana/.local/share"},
+        {r + "/home/ana", "relative/cfg", "data", r + "/home/ana/.config", r + "/home/ana/.local/share"},
+        {std::nullopt, r + "/cfg", std::nullopt, r + "/cfg", ""},
         {std::nullopt, std::nullopt, std::nullopt, "", ""},
         {"", std::nullopt, std::nullopt, "", ""},
     };
@@ -58,6 +64,20 @@ TEST(AppDataFolders, FromXdgVariablesElseUnderHomeElseNothing) {
         EnvSetting data("XDG_DATA_HOME", c.data);
         EXPECT_EQ(corvanta::roamingAppDataFolder(), c.roaming) << c.config.value_or("<unset>").toStdString();
         EXPECT_EQ(corvanta::commonAppDataFolder(), c.common) << c.data.value_or("<unset>").toStdString();
+    }
+}
+
+TEST(AppDataFolders, AMissingFolderIsMadePrivateToTheUser) {
+    // A fresh account has neither folder: the first file written there must not fail.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    EnvSetting config("XDG_CONFIG_HOME", tmp.path() + "/fresh/config");
+    EnvSetting data("XDG_DATA_HOME", tmp.path() + "/fresh/data");
+    for (const QString& folder : {corvanta::roamingAppDataFolder(), corvanta::commonAppDataFolder()}) {
+        const QFileInfo info(folder);
+        ASSERT_TRUE(info.isDir()) << folder.toStdString();
+        EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                  QFileDevice::Permissions()) << folder.toStdString();
     }
 }
 
