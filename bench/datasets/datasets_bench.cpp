@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double time = reporter.timeMs["BM_TPgQuery/iterations:5"] / reporter.timeMs["BM_Libpq/iterations:5"];
-    const double memory = reporter.peakMb["BM_TPgQuery/iterations:5"] / reporter.peakMb["BM_Libpq/iterations:5"];
+    const double time = reporter.timeMs.at("BM_TPgQuery/iterations:5") / reporter.timeMs.at("BM_Libpq/iterations:5");
+    const double memory = reporter.peakMb.at("BM_TPgQuery/iterations:5") / reporter.peakMb.at("BM_Libpq/iterations:5");
     std::printf("ratio time=%.3f memory=%.3f\n", time, memory);
     return 0;
 }

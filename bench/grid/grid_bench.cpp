@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture = nullptr;
-    const double ratio = reporter.timeMs["BM_Export/iterations:5"] / reporter.timeMs["BM_DirectWrite/iterations:5"];
-    std::printf("ratio export=%.3f filter_ms=%.1f\n", ratio, reporter.timeMs["BM_FilterKeystroke/iterations:10"]);
+    const double ratio = reporter.timeMs.at("BM_Export/iterations:5") / reporter.timeMs.at("BM_DirectWrite/iterations:5");
+    std::printf("ratio export=%.3f filter_ms=%.1f\n", ratio, reporter.timeMs.at("BM_FilterKeystroke/iterations:10"));
     return 0;
 }

@@ -52,15 +52,7 @@ protected:
 };
 
 TEST_F(ExportTest, GroupsFootersTypesAndFormatsAsTheViewShowsThem) {
-    view->OptionsView()->SetFooter(true);
-    view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
-    auto* summary = view->DataController()->Summary();
-    summary->FooterSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
-    summary->FooterSummaryItems()->Add(col("qty"), skSum, "#,##0");
-    summary->DefaultGroupSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
-    col("city")->SetCaption("City");
-    col("city")->SetVisible(false);
-    col("city")->SetGroupIndex(0);  // groups collapsed: the export expands them all
+    groupByCityWithSums();  // groups collapsed: the export expands them all
 
     const QString written = ExportGridToXLSX(path("people"), grid.get(), true, true, true, "xlsx");
     EXPECT_EQ(written, path("people.xlsx"));

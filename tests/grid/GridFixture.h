@@ -92,6 +92,20 @@ protected:
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
     TcxGridDBColumn* col(const char* field) const { return view->GetColumnByFieldName(QString::fromLatin1(field)); }
+
+    // Footer and always-visible group footers summing amount (and qty in the footer), grouped by
+    // the hidden city column: the arrangement the grouping and export tests share.
+    void groupByCityWithSums() {
+        view->OptionsView()->SetFooter(true);
+        view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+        auto* summary = view->DataController()->Summary();
+        summary->FooterSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
+        summary->FooterSummaryItems()->Add(col("qty"), skSum, "#,##0");
+        summary->DefaultGroupSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
+        col("city")->SetCaption("City");
+        col("city")->SetVisible(false);
+        col("city")->SetGroupIndex(0);
+    }
     corvanta::grid::GridTable* tableWidget() const { return view->site()->table(); }
     QLineEdit* filterEditor(const char* field) const { return tableWidget()->filterHeader()->editor(col(field)); }
 

@@ -100,15 +100,8 @@ TEST_F(ViewTest, FilterAppliedOnLeavingTheEditorWhenAskedSo) {
 }
 
 TEST_F(ViewTest, GroupRowsFootersAndSumsWithNullsAddingNothing) {
-    view->OptionsView()->SetFooter(true);
-    view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+    groupByCityWithSums();
     auto* summary = view->DataController()->Summary();
-    summary->FooterSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
-    summary->FooterSummaryItems()->Add(col("qty"), skSum, "#,##0");
-    summary->DefaultGroupSummaryItems()->Add(col("amount"), skSum, "#,##0.00");
-    col("city")->SetCaption("City");
-    col("city")->SetVisible(false);
-    col("city")->SetGroupIndex(0);
 
     // Collapsed groups still show their footers; Iasi's amounts are all NULL: no sum at all.
     EXPECT_EQ(shown(), names({"[City : Brasov]", "=2,010.25", "[City : Cluj]", "=1,305.25", "[City : Iasi]", "="}));
