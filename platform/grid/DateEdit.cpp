@@ -52,6 +52,10 @@ TcxDateEdit::TcxDateEdit(QWidget* parent) : Control<QWidget>(parent) {
     resize(100, edit_->sizeHint().height());
 }
 
+// The editor loses the focus while the base widget tears its children down, and reports
+// "editing finished" to a date editor that no longer exists as one.
+TcxDateEdit::~TcxDateEdit() { edit_->disconnect(this); }
+
 std::optional<QDate> TcxDateEdit::parseDate(const QString& input) {
     const QString text = input.trimmed();
     if (text.isEmpty()) return std::nullopt;

@@ -16,6 +16,7 @@ class QToolButton;
 class TcxDateEdit : public corvanta::Control<QWidget> {
 public:
     explicit TcxDateEdit(QWidget* parent = nullptr);
+    ~TcxDateEdit() override;
 
     // The date shown (00:00), or NullDate when the editor is empty. Text that is not a date
     // gives the last valid date; leaving the editor puts that date back.

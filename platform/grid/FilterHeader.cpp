@@ -62,6 +62,13 @@ QLineEdit* FilterHeader::editor(const TcxGridDBColumn* column) const {
     return nullptr;
 }
 
+// An editor that has the focus reports "editing finished" while the widgets are torn down,
+// when this header and its view are already half destroyed: it must reach nothing by then.
+FilterHeader::~FilterHeader() {
+    for (auto& e : editors_)
+        if (e.edit) e.edit->disconnect(this);
+}
+
 void FilterHeader::syncEditors() {
     std::vector<const TcxGridDBColumn*> wanted;
     if (view_->FilterRow()->Visible())

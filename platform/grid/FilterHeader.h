@@ -18,6 +18,7 @@ class FilterHeader : public QHeaderView {
     Q_OBJECT
 public:
     FilterHeader(TcxGridDBTableView* view, QWidget* parent);
+    ~FilterHeader() override;
 
     QSize sizeHint() const override;
     void applyOptions();
