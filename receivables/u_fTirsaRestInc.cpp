@@ -107,6 +107,7 @@ void TfTirsaRestInc::createTopPanel() {
     Memo2 = new TMemo(dxPanelTop);
     Memo2->SetBounds(memoLeft, 4, kSendButtonsLeft - 8 - memoLeft, 65);
     Memo2->SetReadOnly(true);
+    Memo2->SetScrollBars(ssVertical);  // the four lines need more height than the panel has
     // Fixed text set at once: adding line by line would leave the memo scrolled to its end.
     Memo2->SetText(QStringLiteral("1. Selectati partenerii la care doriti sa trimiteti email-uri.\n"
                                   "Pentru selectii multiple de parteneri folositi combinatiile CTRL+Mouse left click sau \n"
