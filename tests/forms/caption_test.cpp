@@ -14,7 +14,6 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -42,24 +41,18 @@ int overflow(const QWidget* w, QString* text) {
         if (text->isEmpty()) return 0;
         return worse(metrics.size(0, *text), label->contentsRect());
     }
-    if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
         *text = button->text();
         if (text->isEmpty()) return 0;
+        // A check box's text has the room beside its box; a button's caption its face.
+        const bool check = qobject_cast<const QCheckBox*>(w);
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = *text;
-        const QRect face = w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w);
-        const QSize needed = metrics.size(Qt::TextShowMnemonic, *text) + QSize(2 * kButtonTextRoom, 0);
-        return worse(needed, face);
-    }
-    if (const auto* check = qobject_cast<const QCheckBox*>(w)) {
-        *text = check->text();
-        if (text->isEmpty()) return 0;
-        QStyleOptionButton option;
-        option.initFrom(check);
-        option.text = *text;
-        const QRect room = w->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w);
-        return worse(metrics.size(Qt::TextShowMnemonic, *text), room);
+        const QRect room = w->style()->subElementRect(
+            check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, w);
+        const QSize margins(check ? 0 : 2 * kButtonTextRoom, 0);
+        return worse(metrics.size(Qt::TextShowMnemonic, *text) + margins, room);
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
         *text = group->title();
