@@ -1,8 +1,11 @@
-# corvanta_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# corvanta_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI] [SCREENS <file.json>])
 # Builds one GoogleTest executable and registers each of its tests with CTest.
-# GUI tests get the offscreen Qt platform and a private runtime folder.
+# GUI tests get the offscreen Qt platform and a private runtime folder. Its screens are the
+# offscreen plugin's configuration file SCREENS, by default one desktop-sized screen, so that
+# forms open at their design size as on the screens they are made for (the plugin's own
+# default is 800x800).
 function(corvanta_add_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "SCREENS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} corvanta_test_support GTest::gtest GTest::gmock)
   if(T_GUI)
@@ -10,7 +13,10 @@ function(corvanta_add_test name)
   else()
     target_link_libraries(${name} PRIVATE corvanta_test_main)
   endif()
+  if(NOT T_SCREENS)
+    set(T_SCREENS ${PROJECT_SOURCE_DIR}/tests/support/offscreen-desktop.json)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${T_SCREENS}")
 endfunction()

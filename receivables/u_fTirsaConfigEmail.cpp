@@ -57,6 +57,8 @@ void TfTirsaConfigEmail::createControls() {
     MemoTextEmailEngleza = new TMemo(this);
     MemoTextEmailEngleza->SetBounds(2 * kMargin + half, bodiesTop, half, bodiesHeight);
     MemoTextEmailEngleza->SetAnchors(akLeft | akTop | akBottom);
+    // Texts longer than the memos scroll.
+    for (TMemo* memo : {MemoCCemail, MemoTextEmailRomana, MemoTextEmailEngleza}) memo->SetScrollBars(ssVertical);
 
     Button1 = new TButton(this);
     Button1->setBold(true);

@@ -107,6 +107,7 @@ void TfTirsaRestInc::createTopPanel() {
     Memo2 = new TMemo(dxPanelTop);
     Memo2->SetBounds(memoLeft, 4, kSendButtonsLeft - 8 - memoLeft, 65);
     Memo2->SetReadOnly(true);
+    Memo2->SetScrollBars(ssVertical);  // the four lines need more height than the panel has
     // Fixed text set at once: adding line by line would leave the memo scrolled to its end.
     Memo2->SetText(QStringLiteral("1. Selectati partenerii la care doriti sa trimiteti email-uri.\n"
                                   "Pentru selectii multiple de parteneri folositi combinatiile CTRL+Mouse left click sau \n"
@@ -126,6 +127,14 @@ void TfTirsaRestInc::createTopPanel() {
     MemoCC->SetScrollBars(ssVertical);
     Button2 = button(dxPanelTop, QStringLiteral("Vezi Raport"), 1178, 6, 134, 28);
     Button4 = button(dxPanelTop, QStringLiteral("Jurnal email ON/OFF"), 1178, 40, 134, 28);
+
+    // On a screen narrower than the window, the window narrows: the buttons and the copy list
+    // keep to the right edge and the instructions give up the width (their scroll bar shows
+    // what no longer fits).
+    Memo2->SetAnchors(akLeft | akTop | akRight);
+    for (corvanta::ControlState* c : std::initializer_list<corvanta::ControlState*>{
+             ButtonTrimiteEmailPdf, ButtonTrimiteEmailExcel, Button7, Label7, MemoCC, Button2, Button4})
+        c->setAnchors(akTop | akRight);
 }
 
 void TfTirsaRestInc::createPartnersPanel() {

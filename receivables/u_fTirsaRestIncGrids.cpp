@@ -117,8 +117,11 @@ void TfTirsaRestInc::createInvoicesView() {
     cxGrid1DBTableView1item_name = column(v, "item_name", QStringLiteral("Hotel"), 140);
     cxGrid1DBTableView1country_name = column(v, "country_name", QStringLiteral("Country"), 90);
     cxGrid1DBTableView1agency_reference = column(v, "agency_reference", QStringLiteral("AgencyReference"), 110);
-    // Adds the amounts as they are, whatever currencies a group holds.
-    v->DataController()->Summary()->DefaultGroupSummaryItems()->Add(cxGrid1DBTableView1rest_mon_com, skSum, kMoneyFormat);
+    // Adds the amounts as they are, whatever currencies a group holds. An invoice with several
+    // bookings shows on one row per booking; its remaining amount counts once per group.
+    v->DataController()->Summary()->DefaultGroupSummaryItems()->Add(
+        cxGrid1DBTableView1rest_mon_com, skSum, kMoneyFormat,
+        {QStringLiteral("partener"), QStringLiteral("tip_doc"), QStringLiteral("data_doc"), QStringLiteral("nr_doc")});
     v->EndUpdate();
 }
 

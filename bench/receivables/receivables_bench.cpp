@@ -253,7 +253,8 @@ BENCHMARK(BM_ExportForm)->Unit(benchmark::kMillisecond)->Iterations(30);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" CORVANTA_OFFSCREEN_SCREENS);
     QApplication app(argc, argv);
     Fixture f;
     fixture = &f;

@@ -227,32 +227,48 @@ std::vector<RowRef> TcxGridDBDataController::expandedRows() const {
                            [footers](int, bool) { return footers != gfInvisible; });
 }
 
-void TcxGridDBDataController::computeSummaries() {
-    using corvanta::grid::SummaryAccumulator;
+QVariant TcxGridDBDataController::summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const {
+    corvanta::grid::SummaryAccumulator acc(item.Kind);
+    const int f = fieldOf(item.Column);
+    if (f < 0) return acc.result();
     const auto& ordered = layout_.ordered();
+    if (item.DistinctKeyFields.isEmpty()) {
+        for (int p = begin; p < end; ++p) acc.add(model_.value(ordered[static_cast<size_t>(p)], f));
+        return acc.result();
+    }
+    std::vector<int> keyFields;
+    for (const QString& name : item.DistinctKeyFields) {
+        const int k = model_.fieldIndex(name);
+        if (k < 0) return {};
+        keyFields.push_back(k);
+    }
+    QSet<QString> seen;
+    std::vector<QVariant> key(keyFields.size());
+    for (int p = begin; p < end; ++p) {
+        const int record = ordered[static_cast<size_t>(p)];
+        const QVariant value = model_.value(record, f);
+        if (!value.isValid() || value.isNull()) continue;  // adds nothing, and the record may still count
+        for (size_t k = 0; k < keyFields.size(); ++k) key[k] = model_.value(record, keyFields[k]);
+        const QString id = corvanta::grid::distinctKey(key);
+        if (seen.contains(id)) continue;
+        seen.insert(id);
+        acc.add(value);
+    }
+    return acc.result();
+}
+
+void TcxGridDBDataController::computeSummaries() {
+    const int all = static_cast<int>(layout_.ordered().size());
     const TcxDataSummaryItems* footerItems = summary_.FooterSummaryItems();
     std::vector<QVariant> footer;
-    for (int i = 0; i < footerItems->Count(); ++i) {
-        const auto* item = footerItems->Items(i);
-        SummaryAccumulator acc(item->Kind);
-        const int f = fieldOf(item->Column);
-        if (f >= 0)
-            for (int r : ordered) acc.add(model_.value(r, f));
-        footer.push_back(acc.result());
-    }
+    for (int i = 0; i < footerItems->Count(); ++i) footer.push_back(summarize(*footerItems->Items(i), 0, all));
     const TcxDataSummaryItems* groupItems = summary_.DefaultGroupSummaryItems();
     std::vector<std::vector<QVariant>> groups(layout_.nodes().size());
     if (groupItems->Count() > 0) {
         for (size_t g = 0; g < layout_.nodes().size(); ++g) {
             const auto& node = layout_.nodes()[g];
-            for (int i = 0; i < groupItems->Count(); ++i) {
-                const auto* item = groupItems->Items(i);
-                SummaryAccumulator acc(item->Kind);
-                const int f = fieldOf(item->Column);
-                if (f >= 0)
-                    for (int p = node.begin; p < node.end; ++p) acc.add(model_.value(ordered[static_cast<size_t>(p)], f));
-                groups[g].push_back(acc.result());
-            }
+            for (int i = 0; i < groupItems->Count(); ++i)
+                groups[g].push_back(summarize(*groupItems->Items(i), node.begin, node.end));
         }
     }
     summary_.setResults(std::move(footer), std::move(groups));

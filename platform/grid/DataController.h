@@ -107,6 +107,8 @@ private:
     void onDataSetEvent(const TDataSetEvent& event);
     void computeRows();
     void computeSummaries();
+    // The item's result over the records at positions [begin, end) of the layout's order.
+    QVariant summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const;
 
     TcxGridDBTableView* view_;
     TDataSource* source_ = nullptr;

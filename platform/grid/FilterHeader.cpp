@@ -128,8 +128,9 @@ void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->setPen(look.text.value_or(palette().color(QPalette::ButtonText)));
     painter->setFont(look.font);
     const QString text = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
-    painter->drawText(r.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(text, Qt::ElideRight, r.width() - 8));
+    constexpr int side = headerCaptionPadding / 2;
+    painter->drawText(r.adjusted(side, 0, -side, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, r.width() - headerCaptionPadding));
     painter->restore();
 }
 

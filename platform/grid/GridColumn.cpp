@@ -1,6 +1,11 @@
 #include "platform/grid/GridColumn.h"
 
+#include "platform/grid/FilterHeader.h"
 #include "platform/grid/TableView.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
 
 void TcxGridDBColumn::SetFieldName(const QString& name) {
     if (fieldName_ == name) return;
@@ -19,9 +24,23 @@ void TcxGridDBColumn::SetCaption(const QString& caption) {
 }
 
 void TcxGridDBColumn::SetWidth(int width) {
-    if (width_ == width || width < 0) return;
+    if (width < 0 || (width_ == width && !userSized_)) return;
     width_ = width;
+    userSized_ = false;
     view_->columnChanged(this, false);
+}
+
+void TcxGridDBColumn::setWidthByUser(int width) {
+    if (width < 0 || (width_ == width && userSized_)) return;
+    width_ = width;
+    userSized_ = true;
+    view_->columnChanged(this, false);
+}
+
+int TcxGridDBColumn::shownWidth() const {
+    if (userSized_) return width_;
+    const QFontMetrics metrics(view_->look(corvanta::grid::ViewPart::Header).font);
+    return std::max(width_, metrics.horizontalAdvance(Caption()) + corvanta::grid::headerCaptionPadding);
 }
 
 void TcxGridDBColumn::SetVisible(bool visible) {

@@ -32,6 +32,11 @@ public:
 
     int Width() const { return width_; }  // pixels
     void SetWidth(int width);
+    // The width the user dragged the column to: kept even when narrower than the caption.
+    void setWidthByUser(int width);
+    // The width the column is shown with: Width(), widened to the whole header caption in the
+    // view's header font unless the user sized the column.
+    int shownWidth() const;
 
     // A hidden column is neither shown nor exported; grouping by it still works.
     bool Visible() const { return visible_; }
@@ -53,6 +58,7 @@ private:
     QString fieldName_;
     QString caption_;
     int width_ = 64;
+    bool userSized_ = false;
     bool visible_ = true;
     int groupIndex_ = -1;
     std::optional<Qt::Alignment> alignment_;

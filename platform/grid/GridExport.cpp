@@ -68,7 +68,7 @@ public:
     void write(const std::vector<RowRef>& rows) {
         worksheet_outline_settings(ws_, LXW_TRUE, LXW_TRUE, LXW_FALSE, LXW_FALSE);
         for (size_t c = 0; c < columns_.size(); ++c) {
-            const double chars = std::max(4.0, columns_[c]->Width() / 7.0);
+            const double chars = std::max(4.0, columns_[c]->shownWidth() / 7.0);
             worksheet_set_column(ws_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), chars, nullptr);
             text(0, c, columns_[c]->Caption(), bold_);
         }

@@ -8,11 +8,13 @@ QString TcxGridDBTableSummaryItem::FormatValue(const QVariant& value) const {
     return Format.isEmpty() ? FloatToStr(v) : FormatFloat(Format, v);
 }
 
-TcxGridDBTableSummaryItem* TcxDataSummaryItems::Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format) {
+TcxGridDBTableSummaryItem* TcxDataSummaryItems::Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format,
+                                                    const QStringList& distinctKeyFields) {
     auto item = std::make_unique<TcxGridDBTableSummaryItem>();
     item->Column = column;
     item->Kind = kind;
     item->Format = format;
+    item->DistinctKeyFields = distinctKeyFields;
     items_.push_back(std::move(item));
     if (changed_) changed_();
     return items_.back().get();
@@ -40,6 +42,19 @@ void SummaryAccumulator::add(const QVariant& value) {
         const double v = value.toDouble(&ok);
         if (ok) sum_ += v;
     }
+}
+
+QString distinctKey(const std::vector<QVariant>& values) {
+    QString key;
+    for (const QVariant& v : values) {
+        if (!v.isValid() || v.isNull()) {
+            key += QLatin1Char('-');  // no length prefix: cannot be mistaken for a value
+            continue;
+        }
+        const QString text = v.toString();
+        key += QString::number(text.size()) + QLatin1Char(':') + text;
+    }
+    return key;
 }
 
 QVariant SummaryAccumulator::result() const {

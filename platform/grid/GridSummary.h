@@ -1,6 +1,8 @@
 #pragma once
 // Footer and group summaries of a table view: which column is summed and how the result is
 // formatted. NULL values add nothing; a column with no value at all gives no result (empty).
+// An item can count each source record once however many rows show it: a record joined to
+// several detail rows repeats its value on each, and only the first of them is added.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,6 +21,11 @@ public:
     TcxSummaryKind Kind = skSum;
     // FormatFloat pattern ("#,##0.00"), with the locale's separators; empty: plain number.
     QString Format;
+    // Fields whose values together name the record a row stems from. Rows that agree on all of
+    // them count once per group and once in the footer (the first such row with a value; NULL
+    // keys compare equal). Empty: every row counts. A field the dataset lacks leaves the item
+    // without a result.
+    QStringList DistinctKeyFields;
 
     // The result as text: empty for no result.
     QString FormatValue(const QVariant& value) const;
@@ -30,7 +37,8 @@ public:
     TcxDataSummaryItems(const TcxDataSummaryItems&) = delete;
     TcxDataSummaryItems& operator=(const TcxDataSummaryItems&) = delete;
 
-    TcxGridDBTableSummaryItem* Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format = {});
+    TcxGridDBTableSummaryItem* Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format = {},
+                                   const QStringList& distinctKeyFields = {});
     int Count() const { return static_cast<int>(items_.size()); }
     TcxGridDBTableSummaryItem* Items(int index) const { return items_.at(index).get(); }
     void Clear();
@@ -56,6 +64,10 @@ private:
     double sum_ = 0.0;
     long long count_ = 0;
 };
+
+// The key of a record for DistinctKeyFields: the values in order, NULL told apart from every
+// text, so that two keys are equal exactly when all their values are.
+QString distinctKey(const std::vector<QVariant>& values);
 
 }  // namespace corvanta::grid
 

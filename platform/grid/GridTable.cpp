@@ -108,7 +108,7 @@ GridTable::GridTable(TcxGridDBTableView* view, GridRowsModel* model, QWidget* pa
     indicator_->setMinimumSectionSize(rowHeight);
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (restoringWidths_ || logical >= view_->VisibleColumnCount()) return;
-        view_->VisibleColumns(logical)->SetWidth(size);
+        view_->VisibleColumns(logical)->setWidthByUser(size);
     });
     applyOptions();
 }
@@ -140,6 +140,7 @@ void GridTable::applyStyles() {
     setPalette(pal);
     setFont(content.font);
     header_->applyStyles();
+    restoreWidths();  // captions may need other widths in the new header font
     indicator_->viewport()->update();
     viewport()->update();
 }
@@ -158,7 +159,7 @@ void GridTable::rowsReset() {
 void GridTable::restoreWidths() {
     restoringWidths_ = true;
     for (int c = 0; c < view_->VisibleColumnCount() && c < header_->count(); ++c)
-        header_->resizeSection(c, view_->VisibleColumns(c)->Width());
+        header_->resizeSection(c, view_->VisibleColumns(c)->shownWidth());
     restoringWidths_ = false;
     header_->placeEditors();
 }

@@ -2,11 +2,11 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/ProgramFont.h"
 #include "platform/vcl/UiHooks.h"
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFont>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -48,11 +48,7 @@ void TApplication::Initialize() {
     // Hiding the last visible window (a dialog in front of a hidden main form) must not end the
     // program; only the main form's closing does.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setQuitOnLastWindowClosed(false);
-    // Forms are laid out in pixels for the desktop's usual fonts; where those are missing, a
-    // face of similar width keeps captions inside their controls.
-    const QStringList similarWidth = {"Liberation Sans", "Arimo", "Arial", "Nimbus Sans", "Helvetica"};
-    for (const char* family : {"Segoe UI", "Tahoma", "MS Sans Serif", "Microsoft Sans Serif"})
-        QFont::insertSubstitutions(QString::fromLatin1(family), similarWidth);
+    corvanta::useProgramFont();
 }
 
 void TApplication::Run() {

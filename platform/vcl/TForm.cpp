@@ -2,13 +2,13 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/ScreenFit.h"
 #include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/UiHooks.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -43,10 +43,14 @@ void TForm::Show() {
     if (!placed_) {
         placed_ = true;
         if (!testAttribute(Qt::WA_Moved))
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
+            if (const QScreen* screen = corvanta::screenOf(this))
                 move(screen->availableGeometry().center() - rect().center());
     }
+    // Inside the screen's free area; again once shown, when the frame's size is known (some
+    // window managers report it only after the window is framed).
+    corvanta::keepOnScreen(this);
     show();
+    fitWhenFramed_ = !corvanta::keepOnScreen(this);
     activateWindow();
 }
 
@@ -128,6 +132,19 @@ bool TForm::pressDefaultButton() {
         return true;
     }
     return false;
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+    corvanta::Control<QWidget>::moveEvent(event);
+    if (fitWhenFramed_ && frameGeometry() != geometry()) {
+        fitWhenFramed_ = false;
+        corvanta::keepOnScreen(this);
+    }
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    corvanta::Control<QWidget>::hideEvent(event);
+    fitWhenFramed_ = false;
 }
 
 void TForm::resizeEvent(QResizeEvent* event) {

@@ -22,7 +22,9 @@ public:
     void SetClientWidth(int width);
     void SetClientHeight(int height);
 
-    // Non-modal showing; a form that is already visible is only brought to the front.
+    // Non-modal showing; a form that is already visible is only brought to the front. A form
+    // that reaches past its screen's available area is moved into it, and shrunk to it when
+    // larger; the first show centres a form that was not placed.
     void Show();
     // Shows the form modally and returns its modal result once it closes; a form closed by its
     // close box gives mrCancel. Goes through uiHooks().modal when one is installed.
@@ -46,6 +48,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void endModalIfResultSet();
@@ -55,4 +59,5 @@ private:
     bool modalRunning_ = false;
     QEventLoop* modalLoop_ = nullptr;
     bool placed_ = false;
+    bool fitWhenFramed_ = false;  // shown before the window system reported the frame
 };

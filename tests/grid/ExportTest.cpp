@@ -2,6 +2,7 @@
 #include "GridFixture.h"
 
 #include "platform/grid/GridExport.h"
+#include "platform/rtl/DateTime.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -99,6 +100,58 @@ TEST_F(ExportTest, GroupsFootersTypesAndFormatsAsTheViewShowsThem) {
     EXPECT_TRUE(leftovers() == QStringList({"people.xlsx"})) << leftovers().join(',').toStdString();
     // The view itself stays collapsed.
     EXPECT_EQ(view->DataController()->RowCount(), 6);
+}
+
+// A record joined to several detail rows shows on each of them (an invoice with two bookings):
+// with a distinct key the group footers, the footer and the export add its amount once.
+TEST_F(ExportTest, SumsWithADistinctKeyCountEachRecordOnceAtEveryLevel) {
+    const QDate early(2025, 3, 1);
+    const QDate late(2025, 4, 1);
+    // name: the record; qty: the detail row it is joined to.
+    fill(table, {{"F1", "Cluj", 100.0, 1, early, none()},
+                 {"F1", "Cluj", 100.0, 2, early, none()},
+                 {"F2", "Cluj", 40.0, 1, late, none()},
+                 {"F3", "Iasi", 30.0, 1, early, none()},
+                 {"F3", "Iasi", 30.0, 2, early, none()},
+                 {"F3", "Iasi", 30.0, 3, early, none()},
+                 {"F4", "Iasi", none(), 1, early, none()},
+                 {"F4", "Iasi", 5.0, 2, early, none()}});
+    view->OptionsView()->SetFooter(true);
+    view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+    auto* summary = view->DataController()->Summary();
+    summary->FooterSummaryItems()->Add(col("amount"), skSum, "#,##0.00", {"name", "city"});
+    summary->FooterSummaryItems()->Add(col("qty"), skSum, "#,##0");  // every detail row counts
+    summary->DefaultGroupSummaryItems()->Add(col("amount"), skSum, "#,##0.00", {"name"});
+    col("city")->SetCaption("City");
+    col("city")->SetVisible(false);
+    col("city")->SetGroupIndex(0);
+    col("due")->SetVisible(false);
+    col("due")->SetGroupIndex(1);
+    view->DataController()->Groups()->FullExpand();
+
+    // F4's first row has no amount: the amount of its second row counts.
+    const QString earlyGroup = "[due : " + DateToStr(EncodeDate(2025, 3, 1)) + "]";
+    const QString lateGroup = "[due : " + DateToStr(EncodeDate(2025, 4, 1)) + "]";
+    const std::vector<QString> expected = {
+        "[City : Cluj]", earlyGroup, "F1", "F1", "=100.00", lateGroup, "F2", "=40.00", "=140.00",
+        "[City : Iasi]", earlyGroup, "F3", "F3", "F3", "F4", "F4", "=35.00", "=35.00"};
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(summary->FooterText(col("amount")), "175.00");
+    EXPECT_EQ(summary->FooterText(col("qty")), "13");
+
+    const Sheet s = readBack(ExportGridToXLSX(path("repeated"), grid.get()));
+    std::vector<QString> written;
+    for (int r = 1; r < s.count(); ++r) {
+        const QString first = s.value(r, 0).toString();
+        if (!first.isEmpty())
+            written.push_back(first.contains(" : ") ? "[" + first + "]" : first);
+        else
+            written.push_back("=" + QString::number(s.value(r, 1).toDouble(), 'f', 2));
+    }
+    std::vector<QString> withTotal = expected;
+    withTotal.push_back("=175.00");
+    EXPECT_EQ(written, withTotal);
+    EXPECT_EQ(s.value(s.count() - 1, 2).toInt(), 13);
 }
 
 TEST_F(ExportTest, ExtensionReplacedOrAdded) {

@@ -273,6 +273,32 @@ TEST_F(ViewTest, ColumnsTakeCaptionWidthVisibilityAndAlignment) {
     EXPECT_EQ(col("city")->Width(), 120);
 }
 
+// A header caption is never cut by the width the program gave its column; the user may still
+// narrow the column below it, and the program's next width counts again.
+TEST_F(ViewTest, AColumnIsAtLeastAsWideAsItsCaptionUnlessTheUserNarrowsIt) {
+    auto* header = tableWidget()->horizontalHeader();
+    const int amount = 2;  // name, city, amount, ...
+    const QFontMetrics metrics(view->look(corvanta::grid::ViewPart::Header).font);
+    const QString caption = QStringLiteral("RemainingPayment and more");
+    col("amount")->SetCaption(caption);
+    col("amount")->SetWidth(40);
+    const int needed = metrics.horizontalAdvance(caption) + corvanta::grid::headerCaptionPadding;
+    ASSERT_GT(needed, 40);
+    EXPECT_EQ(header->sectionSize(amount), needed);
+    EXPECT_EQ(col("amount")->Width(), 40);  // what the program asked for
+    EXPECT_EQ(header->sectionSize(0), 90);  // wide enough already: as given
+
+    header->resizeSection(amount, 30);  // the user
+    EXPECT_EQ(col("amount")->Width(), 30);
+    EXPECT_EQ(header->sectionSize(amount), 30);
+    view->DataController()->Groups()->FullExpand();  // rows rebuilt: the user's width stays
+    table.Refresh();
+    EXPECT_EQ(header->sectionSize(amount), 30);
+
+    col("amount")->SetWidth(40);
+    EXPECT_EQ(header->sectionSize(amount), needed);
+}
+
 TEST_F(ViewTest, StyleSheetPaintsEveryPart) {
     TcxStyleRepository repo;
     TcxGridTableViewStyleSheet sheet;

@@ -26,6 +26,23 @@ double Sheet::numberNextTo(const QString& text, int column) const {
     return 0;
 }
 
+std::vector<QString> Sheet::outline(int keyColumn, int sumColumn) const {
+    std::vector<QString> out;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        const QString first = row.value(0);
+        if (first.contains(QStringLiteral(" : ")))
+            out.push_back(QLatin1Char('[') + first + QLatin1Char(']'));
+        else if (!row.value(keyColumn).isEmpty())
+            out.push_back(row.value(keyColumn));
+        else if (sumColumn < static_cast<int>(raw[r].size()) && raw[r][static_cast<size_t>(sumColumn)].isDouble())
+            out.push_back(QLatin1Char('=') + QString::number(raw[r][static_cast<size_t>(sumColumn)].toDouble(), 'f', 2));
+        else
+            out.push_back(QStringLiteral("="));
+    }
+    return out;
+}
+
 Sheet readSheet(const QString& path) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(CORVANTA_XLSX_READER), path});

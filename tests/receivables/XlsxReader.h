@@ -16,6 +16,10 @@ struct Sheet {
     int cellsWith(const QString& text) const;
     // The number in column `column` of the first row that has a cell with this text.
     double numberNextTo(const QString& text, int column) const;
+    // The rows under the header as a grouped grid writes them: "[group text]" for a group row,
+    // the text in `keyColumn` for a data row, "=" and the number in `sumColumn` (two decimals)
+    // for a footer row.
+    std::vector<QString> outline(int keyColumn, int sumColumn) const;
 };
 
 // The first worksheet; fails the test (and returns an empty sheet) when it cannot be read.

@@ -351,6 +351,24 @@ TEST_F(StatementBatch, NoSelectedPartnerEmptiesTheJournalAndSendsNothing) {
     EXPECT_TRUE(smtp->messages().empty());
 }
 
+// The e-mailed statement adds an invoice with two bookings once in each of its groups.
+TEST_F(StatementBatch, TheStatementSumsCountAnInvoiceWithTwoBookingsOnce) {
+    startSmtp();
+    const Doc twoBookings{.partner = kAlfa.toStdString(), .nr = "T1", .due = -10, .val = "2500.00"};
+    addDoc(twoBookings);
+    addImportedInvoice(twoBookings, 9101, {"Hotel Perla", "Hotel Riviera"});
+    addDoc({.partner = kAlfa.toStdString(), .nr = "T2", .due = -10, .val = "1190.50"});
+    showAndSearch();
+    select({kAlfa});
+    form().ButtonTrimiteEmailExcel->Click();
+    ASSERT_TRUE(errors.empty()) << errors[0].text.toStdString();
+    const auto messages = smtp->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(attachedSheet(messages[0]).outline(1, 2),
+              (std::vector<QString>{"[Partner : " + kAlfa + "]", "[DueDate : " + DateToStr(Date() - 10) + "]",
+                                    "[Currency : EUR]", "T1", "T1", "T2", "=3690.50", "=3690.50", "=3690.50"}));
+}
+
 TEST_F(StatementBatch, PartnersWithoutAnAddressAreJournaledAndTheBatchGoesOn) {
     startSmtp();
     owes(kDelta, 300);

@@ -67,7 +67,9 @@ protected:
     }
 };
 
-TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSumsAndAllExpandedAfterCauta) {
+// An invoice with two bookings shows as two rows; every group footer, on screen and in the
+// exported statement, counts its remaining amount once. Currencies mix at the partner level.
+TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSumsCountingEachInvoiceOnce) {
     clearDocuments();
     const QString alfa = QStringLiteral("Agentia Alfa SRL");
     addDoc({.partner = "Agentia Alfa SRL", .nr = "A1", .due = -10, .moneda = "EUR", .val = "100.00"});
@@ -76,6 +78,9 @@ TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSu
     const Doc twoBookings{.partner = "Agentia Alfa SRL", .nr = "A4", .due = 5, .moneda = "EUR", .val = "200.00"};
     addDoc(twoBookings);
     addImportedInvoice(twoBookings, 9001, {"Hotel Perla", "Hotel Riviera"});
+    const Doc oneBooking{.partner = "Agentia Alfa SRL", .nr = "A5", .due = 5, .moneda = "EUR", .val = "20.00"};
+    addDoc(oneBooking);
+    addImportedInvoice(oneBooking, 9002, {"Hotel Mara"});
     addDoc({.partner = "Agentia Alfa SRL", .nr = "CE1", .due = -10, .tip = "FactCE"});  // summed, never listed
     addDoc({.partner = "Beta Voiaj SRL", .nr = "B1", .due = -40, .val = "999.00"});
 
@@ -86,8 +91,6 @@ TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSu
     focus(alfa);
     form().cxGrid1DBTableView1->DataController()->Groups()->FullExpand();
 
-    // Group footers add the amounts as they are, currencies mixed; an invoice with two
-    // bookings shows twice and counts twice.
     const std::vector<QString> expected = {
         "[Partner : Agentia Alfa SRL]",
         "[DueDate : " + dateIn(-10) + "]",
@@ -95,11 +98,18 @@ TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSu
         "[Currency : RON]", "A2", "=400.00",
         "=550.50",
         "[DueDate : " + dateIn(5) + "]",
-        "[Currency : EUR]", "A4", "A4", "=400.00",
-        "=400.00",
-        "=950.50",
+        "[Currency : EUR]", "A4", "A4", "A5", "=220.00",
+        "=220.00",
+        "=770.50",
     };
     EXPECT_EQ(invoiceRows(), expected);
+
+    // The statement workbook carries the same rows and sums.
+    const QString path = QDir(appData->common()).filePath("statement.xlsx");
+    saveAnswers = {path};
+    form().Button6->Click();
+    ASSERT_TRUE(errors.empty()) << errors[0].text.toStdString();
+    EXPECT_EQ(recvtest::readSheet(path).outline(1, 2), expected);
 
     TcxGridDBTableView* view = form().cxGrid1DBTableView1;
     QStringList captions;

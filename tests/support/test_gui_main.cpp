@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // Widgets never need a display in tests.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Widgets never need a display in tests; the screen is desktop-sized (see the CMake helper).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" CORVANTA_OFFSCREEN_SCREENS);
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + "/corvanta-test-runtime";
         QDir().mkpath(dir);
