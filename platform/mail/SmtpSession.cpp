@@ -81,6 +81,7 @@ void SmtpSession::send(const ComposedMessage& message) {
         curl_mimepart* file = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(file, a.path.constData()) != CURLE_OK)
             fail(QStringLiteral("Cannot read the attachment file %1").arg(QFile::decodeName(a.path)));
+        check(curl_mime_type(file, a.contentType.constData()));
         check(curl_mime_encoder(file, "base64"));
         CurlSlist partHeaders;
         appendToSlist(partHeaders, ("Content-Disposition: " + a.disposition).constData());
