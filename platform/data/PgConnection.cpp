@@ -1,6 +1,10 @@
 #include "platform/data/PgConnection.h"
 
+#include "platform/wait/ServerWait.h"
+
 #include <libpq-fe.h>
+
+#include <QElapsedTimer>
 
 namespace corvanta::data {
 void PgResultDeleter::operator()(pg_result* result) const { PQclear(result); }
@@ -101,10 +105,15 @@ void TPgConnection::Connect() {
     keywords.push_back(nullptr);
     values.push_back(nullptr);
 
-    PGconn* conn = PQconnectdbParams(keywords.data(), values.data(), 0);
+    QElapsedTimer waited;
+    waited.start();
+    PGconn* conn = corvanta::waitOnServer([&] { return PQconnectdbParams(keywords.data(), values.data(), 0); });
     if (!conn) throw EDatabaseError(QStringLiteral("Out of memory while connecting"));
     if (PQstatus(conn) != CONNECTION_OK) {
-        const QString message = ErrorText(nullptr, conn);
+        QString message = ErrorText(nullptr, conn);
+        // libpq names the server; after a time-out the message also says how long the program waited.
+        if (Options.ConnectionTimeout > 0 && waited.elapsed() >= Options.ConnectionTimeout * qint64(1000))
+            message += QStringLiteral(" (waited %1)").arg(corvanta::waitedText(waited.elapsed()));
         PQfinish(conn);
         throw EDatabaseError(message);
     }
@@ -126,8 +135,11 @@ PgResultPtr TPgConnection::Execute(const std::string& sql, const PgParamValues& 
     std::vector<const char*> values(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) values[i] = params.nulls[i] ? nullptr : params.values[i].constData();
     static_assert(sizeof(Oid) == sizeof(unsigned int));
-    PgResultPtr result(PQexecParams(conn_, sql.c_str(), n, reinterpret_cast<const Oid*>(params.types.data()),
-                                    values.data(), nullptr, nullptr, 0));
+    PGconn* conn = conn_;
+    PgResultPtr result(corvanta::waitOnServer([&] {
+        return PQexecParams(conn, sql.c_str(), n, reinterpret_cast<const Oid*>(params.types.data()), values.data(),
+                            nullptr, nullptr, 0);
+    }));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return result;
 

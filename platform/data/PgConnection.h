@@ -87,7 +87,8 @@ public:
     TPgSSLOptions SSLOptions{this};
     TPgConnectionOptions Options;
 
-    // Raises EDatabaseError with libpq's message when the server cannot be reached.
+    // Raises EDatabaseError with libpq's message when the server cannot be reached. Connecting
+    // and running a statement wait as platform/wait/ServerWait.h says: windows repaint meanwhile.
     void Connect();
     void Disconnect();
     bool Connected() const;

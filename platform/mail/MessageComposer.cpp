@@ -31,10 +31,17 @@ ComposedAttachment attachmentFor(const TScAttachment& a) {
     const QFileInfo info(a.FileName);
     if (!info.isFile() || !info.isReadable())
         throw EScError(QStringLiteral("Cannot read the attachment file %1").arg(a.FileName));
-    return {QFile::encodeName(a.FileName), attachmentDisposition(a.Name)};
+    return {QFile::encodeName(a.FileName), attachmentDisposition(a.Name), attachmentContentType(a.FileName)};
 }
 
 }  // namespace
+
+QByteArray attachmentContentType(const QString& fileName) {
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    if (extension == u"xlsx") return QByteArrayLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    if (extension == u"pdf") return QByteArrayLiteral("application/pdf");
+    return QByteArrayLiteral("application/octet-stream");
+}
 
 ComposedMessage composeMessage(const TScMailMessage& message, TextCharset charset) {
     const std::vector<MailAddress> from = parseAddressList(message.From);

@@ -13,6 +13,7 @@ namespace corvanta::mail {
 struct ComposedAttachment {
     QByteArray path;         // in the file system's encoding
     QByteArray disposition;  // Content-Disposition value
+    QByteArray contentType;  // by the file's extension
 };
 
 struct ComposedMessage {
@@ -23,6 +24,10 @@ struct ComposedMessage {
     QByteArray bodyType;
     std::vector<ComposedAttachment> attachments;
 };
+
+// The media type of an attachment by its file's extension (case ignored): the workbooks and
+// reports the program sends, and application/octet-stream for anything else.
+QByteArray attachmentContentType(const QString& fileName);
 
 // Throws EScError for an unusable address, a message without recipients or an attachment
 // that is not a readable file.

@@ -1,6 +1,7 @@
 #include "platform/mail/SmtpSession.h"
 
 #include "platform/mail/EScError.h"
+#include "platform/wait/ServerWait.h"
 
 #include <QFile>
 
@@ -51,16 +52,31 @@ QByteArray buildUrl(const SmtpSettings& s) {
 
 SmtpSession::SmtpSession(SmtpSettings settings)
     : settings_(std::move(settings)), url_(buildUrl(settings_)), handle_(makeCurlEasy()) {
-    prepareTransfer();
-    check(curl_easy_setopt(handle_.get(), CURLOPT_CUSTOMREQUEST, "NOOP"));
-    perform();
-    // libcurl skips the login silently when the server offers no AUTH; with credentials given
-    // that is a failed login, not an anonymous session.
-    if (!settings_.username.isEmpty() && !trace_.sawReply(235))
-        fail(QStringLiteral("Login not possible: the server offers no authentication on this connection"));
+    try {
+        prepareTransfer();
+        check(curl_easy_setopt(handle_.get(), CURLOPT_CUSTOMREQUEST, "NOOP"));
+        perform();
+        // libcurl skips the login silently when the server offers no AUTH; with credentials given
+        // that is a failed login, not an anonymous session.
+        if (!settings_.username.isEmpty() && !trace_.sawReply(235))
+            fail(QStringLiteral("Login not possible: the server offers no authentication on this connection"));
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
-SmtpSession::~SmtpSession() = default;
+SmtpSession::~SmtpSession() { close(); }
+
+// Releasing the handle says QUIT on a connection that is still open and waits for the answer,
+// like any other exchange.
+void SmtpSession::close() noexcept {
+    try {
+        waitOnServer([this] { handle_.reset(); });
+    } catch (...) {
+        // Nothing of a closing session is worth a failure; the member releases what is left.
+    }
+}
 
 void SmtpSession::send(const ComposedMessage& message) {
     prepareTransfer();
@@ -81,6 +97,7 @@ void SmtpSession::send(const ComposedMessage& message) {
         curl_mimepart* file = curl_mime_addpart(mime.get());
         if (curl_mime_filedata(file, a.path.constData()) != CURLE_OK)
             fail(QStringLiteral("Cannot read the attachment file %1").arg(QFile::decodeName(a.path)));
+        check(curl_mime_type(file, a.contentType.constData()));
         check(curl_mime_encoder(file, "base64"));
         CurlSlist partHeaders;
         appendToSlist(partHeaders, ("Content-Disposition: " + a.disposition).constData());
@@ -135,11 +152,17 @@ void SmtpSession::prepareTransfer() {
 }
 
 void SmtpSession::perform() {
-    const CURLcode rc = curl_easy_perform(handle_.get());
+    CURL* h = handle_.get();
+    // The windows stay alive meanwhile; only the handle and the trace are touched.
+    const CURLcode rc = waitOnServer([h] { return curl_easy_perform(h); });
     if (rc == CURLE_OK) return;
     QString text = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc)).trimmed();
     const QString reply = trace_.lastFailureReply();
     if (!reply.isEmpty() && !text.contains(reply)) text += QStringLiteral(" (%1)").arg(reply);
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        text += QStringLiteral(" (waited %1 for %2:%3)")
+                    .arg(waitedText(std::max(1, settings_.timeoutSeconds) * qint64(1000)), settings_.host)
+                    .arg(settings_.port);
     fail(text);
 }
 

@@ -2,7 +2,8 @@
 // One SMTP session on libcurl. libcurl runs a whole SMTP exchange per transfer and keeps the
 // connection in its handle's cache, so the session opens with a NOOP transfer (greeting, TLS,
 // login) and each message then reuses that logged-in connection. Destroying the session sends
-// QUIT and closes the connection.
+// QUIT and closes the connection. Each of these exchanges waits as platform/wait/ServerWait.h
+// says: the windows repaint meanwhile.
 #include "platform/mail/CurlHandles.h"
 #include "platform/mail/MessageComposer.h"
 #include "platform/mail/SmtpTrace.h"
@@ -39,6 +40,7 @@ public:
 private:
     void prepareTransfer();
     void perform();
+    void close() noexcept;
     [[noreturn]] void fail(const QString& text) const;
 
     SmtpSettings settings_;

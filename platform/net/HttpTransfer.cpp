@@ -1,6 +1,9 @@
 #include "platform/net/HttpTransfer.h"
 
 #include "platform/net/ENetError.h"
+#include "platform/wait/ServerWait.h"
+
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -49,6 +52,18 @@ QByteArray headerLine(const HttpHeader& h) {
     if (h.value.trimmed().isEmpty()) return h.name.toUtf8() + ';';
     return h.name.toUtf8() + ": " + h.value.toUtf8();
 }
+
+// "host:port" of the URL, for messages that name the server.
+QString serverOf(const QString& url) {
+    const QUrl parsed(url);
+    const int port = parsed.port(parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+    QString host = parsed.host();
+    if (host.contains(QLatin1Char(':'))) host = QLatin1Char('[') + host + QLatin1Char(']');
+    return host + QLatin1Char(':') + QString::number(port);
+}
+
+// libcurl's own limit for connecting when none is set.
+constexpr int kCurlConnectTimeoutMs = 300000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -197,11 +212,18 @@ HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
         throw ENetError(QStringLiteral("Unsupported HTTP method %1").arg(QString::fromLatin1(request.method)));
     }
 
-    const CURLcode rc = curl_easy_perform(h);
+    // The windows stay alive while the exchange runs; only the handle and the sink are touched.
+    const CURLcode rc = corvanta::waitOnServer([h] { return curl_easy_perform(h); });
     if (exchange.failure) std::rethrow_exception(exchange.failure);
     if (exchange.timedOut)
-        throw ENetError(QStringLiteral("Operation timed out: no data from the server for %1 milliseconds")
-                            .arg(request.receiveTimeoutMs));
+        throw ENetError(QStringLiteral("Operation timed out: no data from %1 for %2")
+                            .arg(serverOf(request.url), corvanta::waitedText(request.receiveTimeoutMs)));
+    // No overall limit is set, so any other time-out is the one for connecting.
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw ENetError(QStringLiteral("Connection to %1 timed out after %2")
+                            .arg(serverOf(request.url),
+                                 corvanta::waitedText(request.connectTimeoutMs > 0 ? request.connectTimeoutMs
+                                                                                   : kCurlConnectTimeoutMs)));
     if (rc != CURLE_OK)
         throw ENetError(QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)));
 

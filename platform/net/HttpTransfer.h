@@ -35,6 +35,8 @@ struct HttpReplyHead {
 // Receives the reply body as it arrives. begin() comes once with the final reply head,
 // before the first append() (or after the transfer when the body is empty). A sink may
 // throw: the transfer is abandoned and the exception reaches the caller of perform().
+// While the transfer runs, a sink may be called on a worker thread (platform/wait/ServerWait.h):
+// it must keep to its own data.
 class HttpBodySink {
 public:
     virtual ~HttpBodySink() = default;
@@ -42,8 +44,9 @@ public:
     virtual void append(const char* data, std::size_t size) = 0;
 };
 
-// Runs the exchange. Throws ENetError with libcurl's text when no reply comes (unreachable
-// host, TLS failure, time-out) and for a refused header; any HTTP status is returned.
+// Runs the exchange; the windows repaint meanwhile but take no input. Throws ENetError with
+// libcurl's text when no reply comes (unreachable host, TLS failure), with the server and the
+// time waited on a time-out, and for a refused header; any HTTP status is returned.
 HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink);
 
 // A sink that keeps the body as bytes.

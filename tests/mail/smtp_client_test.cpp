@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"BlankHost", std::nullopt, tmDisableTLS, true, kPassword, "   ", 25, "server name"},
         ConnectFailure{"HostWithUserPart", std::nullopt, tmDisableTLS, true, kPassword, "mail@127.0.0.1", 25,
                        "server name"},
-        ConnectFailure{"SilentPeerTimesOut", std::nullopt, tmDisableTLS, true, kPassword, {}, {}, "timeout", true},
+        ConnectFailure{"SilentPeerTimesOut", std::nullopt, tmDisableTLS, true, kPassword, {}, {},
+                       "timeout (waited 1 second for 127.0.0.1:", true},
         ConnectFailure{"NegativePort", std::nullopt, tmDisableTLS, true, kPassword, {}, -25, "port"}),
     [](const auto& info) { return std::string(info.param.name); });
 

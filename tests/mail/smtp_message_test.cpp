@@ -9,6 +9,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace mailtest;
 using testing::HasSubstr;
@@ -99,6 +101,34 @@ TEST_P(DeliveryOverEachTransport, MessageWithCopiesAndAttachmentArrivesIntact) {
 INSTANTIATE_TEST_SUITE_P(Mail, DeliveryOverEachTransport,
                          testing::Values(ServerMode::Plain, ServerMode::StartTls, ServerMode::Implicit),
                          transportName);
+
+// ---- each attachment is labelled with the media type of its extension --------------------
+
+TEST(Attachments, CarryTheMediaTypeOfTheirExtension) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"StatementQuenta_12.12.2026.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"RAPORT.XLSX", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"StatementQuenta_12.12.2026.pdf", "application/pdf"},
+        {"Extras.Pdf", "application/pdf"},
+        {"note.txt", "application/octet-stream"},
+        {"picture.png", "application/octet-stream"},
+        {"no-extension", "application/octet-stream"},
+        {"old.xls", "application/octet-stream"},
+    };
+    QTemporaryDir folder;
+    TScMailMessage message = simpleMessage();
+    for (const auto& [name, type] : cases)
+        message.Attachments.append(TScAttachment(writeFile(QDir(folder.path()), name, "content of " + name.toUtf8())));
+
+    const ReceivedMessage m = sendAndReceive(message);
+    ASSERT_TRUE(m.parseError.isEmpty()) << s(m.parseError);
+    ASSERT_EQ(m.attachments.size(), qsizetype(cases.size()));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(m.attachments[qsizetype(i)].filename, cases[i].first);
+        EXPECT_EQ(m.attachments[qsizetype(i)].contentType, cases[i].second) << s(cases[i].first);
+        EXPECT_EQ(m.attachments[qsizetype(i)].data, "content of " + cases[i].first.toUtf8());
+    }
+}
 
 // ---- subject and body texts come back as they were written --------------------------------
 

@@ -251,6 +251,9 @@ TEST(RESTRequest, SilentServerFailsAfterReadTimeout) {
         FAIL();
     } catch (const ENetError& e) {
         EXPECT_NE(text(e).find("timed out"), std::string::npos) << text(e);
+        // It names the server and how long the client waited.
+        EXPECT_NE(text(e).find("127.0.0.1:" + std::to_string(peer.port()) + " for 1 second"), std::string::npos)
+            << text(e);
     }
 }
 

@@ -8,9 +8,8 @@
 #include <stdexcept>
 
 namespace nettest {
-namespace {
 
-int boundSocket(int& port) {
+int loopbackSocket(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) throw std::runtime_error("socket() failed");
     int yes = 1;
@@ -25,6 +24,8 @@ int boundSocket(int& port) {
     port = ntohs(addr.sin_port);
     return fd;
 }
+
+namespace {
 
 void sendAll(int fd, const QByteArray& data) {
     qsizetype sent = 0;
@@ -71,7 +72,7 @@ QByteArray chunkedReply(int status, const QByteArray& reason, const QByteArray& 
 }
 
 RawHttpPeer::RawHttpPeer(Answer answer) : answer_(std::move(answer)) {
-    listener_ = boundSocket(port_);
+    listener_ = loopbackSocket(port_);
     ::listen(listener_, 16);
     thread_ = std::thread([this] { serve(); });
 }
@@ -125,7 +126,7 @@ void RawHttpPeer::handle(int connection) {
 
 int closedPort() {
     int port = 0;
-    const int fd = boundSocket(port);
+    const int fd = loopbackSocket(port);
     ::close(fd);
     return port;
 }

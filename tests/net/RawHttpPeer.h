@@ -57,4 +57,7 @@ private:
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
 
+// A TCP socket bound to a free port on 127.0.0.1 (not yet listening); `port` receives the port.
+int loopbackSocket(int& port);
+
 }  // namespace nettest

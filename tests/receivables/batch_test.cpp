@@ -143,7 +143,7 @@ TEST_F(StatementBatch, ThreePartnersWithTheSecondRefusedJournalSentNotSentSentAn
         if (e.kind == TDataSetEvent::Refreshed) ++refreshes;
     });
     std::vector<bool> enabledDuringBatch;
-    QTimer::singleShot(0, [&] {  // runs at the first journal row
+    QTimer::singleShot(0, [&] {  // runs at the batch's first pause (its first wait on a server)
         for (TButton* b : {form().ButtonTrimiteEmailExcel, form().ButtonTrimiteEmailPdf, form().ButtonCauta,
                            form().Button1, form().Button7, form().Button2})
             enabledDuringBatch.push_back(b->Enabled());

@@ -4,6 +4,8 @@
 
 #include "reportservice/DalmorWebReportService.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -172,4 +174,7 @@ TEST_F(SoapFailureTest, SilentServerFailsAfterReceiveTimeout) {
     rio.HTTPWebNode.ReceiveTimeout = 1000;
     const QString message = failureOf<ESOAPError>(rio);
     EXPECT_TRUE(message.contains("timed out")) << message.toStdString();
+    // It names the server and how long the caller waited.
+    EXPECT_TRUE(message.contains(QStringLiteral("%1 for 1 second").arg(QUrl(peer.url()).authority())))
+        << message.toStdString();
 }

@@ -1,0 +1,70 @@
+#pragma once
+// Peers that hold a client's call back until the test lets it go: the stall, and the two peers
+// that are not HTTP (an HTTP peer stalls inside nettest::RawHttpPeer's answer).
+#include "support/TestDatabase.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace waittest {
+
+// The point where a peer holds its client. hold() runs on the peer's thread: it reports that the
+// client is now waiting (onHeld, called there) and blocks until release() or the fallback time,
+// after which the peer goes on anyway so that a broken wait fails the test instead of hanging it.
+class Stall {
+public:
+    static constexpr std::chrono::seconds kFallback{10};
+
+    std::function<void()> onHeld;
+    void hold();
+    void release();
+    bool held() const { return held_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool releasedFlag_ = false;
+    std::atomic<bool> held_{false};
+};
+
+// Accepts one connection on 127.0.0.1, says nothing, holds the stall (when given one), then
+// closes the connection: the client fails with a connection closed by its peer. Without a stall
+// it keeps silent until destroyed (a client's time-out).
+class SilentPeer {
+public:
+    explicit SilentPeer(Stall* stall = nullptr);
+    ~SilentPeer();
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    int port() const { return port_; }
+
+private:
+    Stall* stall_;
+    Stall ownStall_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A long statement on the real cluster: the lock `key` is held by another session of `db` until
+// the stall is released; a statement that asks for the lock waits on the server meanwhile. The
+// stall is held once the server shows that statement waiting.
+class AdvisoryLockStall {
+public:
+    AdvisoryLockStall(const testsupport::TestDatabase& db, long long key, Stall& stall);
+    ~AdvisoryLockStall();
+    AdvisoryLockStall(const AdvisoryLockStall&) = delete;
+    AdvisoryLockStall& operator=(const AdvisoryLockStall&) = delete;
+
+private:
+    Stall& stall_;
+    testsupport::PgConnPtr holder_;
+    std::thread thread_;
+};
+
+}  // namespace waittest
