@@ -5,6 +5,7 @@
 #include "shell/u_dmCon.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ReplyQuote.h"
 
 TfrmProcTirsa* frmProcTirsa = nullptr;
 
@@ -142,8 +143,8 @@ void TfrmProcTirsa::executeDataCall() {
     RESTRequest1->Execute();
     if (RESTResponse1->StatusCode() != 200)
         throw Exception(QStringLiteral("StatusCode = ") + QString::number(RESTResponse1->StatusCode()) +
-                        QStringLiteral(", StatusText = ") + RESTResponse1->StatusText() +
-                        QStringLiteral(", Content = ") + RESTResponse1->Content());
+                        QStringLiteral(", StatusText = ") + corvanta::QuoteReply(RESTResponse1->StatusText()) +
+                        QStringLiteral(", Content = ") + corvanta::QuoteReply(RESTResponse1->Content()));
 }
 
 void TfrmProcTirsa::callWithResponse(TPgStoredProc* function, const QString& body) {

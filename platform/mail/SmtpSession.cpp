@@ -1,6 +1,7 @@
 #include "platform/mail/SmtpSession.h"
 
 #include "platform/mail/EScError.h"
+#include "platform/rtl/ReplyQuote.h"
 #include "platform/wait/ServerWait.h"
 
 #include <QFile>
@@ -158,7 +159,7 @@ void SmtpSession::perform() {
     if (rc == CURLE_OK) return;
     QString text = QString::fromUtf8(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(rc)).trimmed();
     const QString reply = trace_.lastFailureReply();
-    if (!reply.isEmpty() && !text.contains(reply)) text += QStringLiteral(" (%1)").arg(reply);
+    if (!reply.isEmpty() && !text.contains(reply)) text += QStringLiteral(" (%1)").arg(QuoteReply(reply));
     if (rc == CURLE_OPERATION_TIMEDOUT)
         text += QStringLiteral(" (waited %1 for %2:%3)")
                     .arg(waitedText(std::max(1, settings_.timeoutSeconds) * qint64(1000)), settings_.host)

@@ -3,6 +3,7 @@
 #include "platform/net/ENetError.h"
 #include "platform/net/HttpTransfer.h"
 #include "platform/net/TextBodySink.h"
+#include "platform/rtl/ReplyQuote.h"
 
 #include <algorithm>
 
@@ -64,5 +65,5 @@ void TRESTRequest::Execute() {
     Response->statusCode_ = head.statusCode;
     Response->statusText_ = head.statusText;
     if (head.statusCode >= 500)
-        throw ENetError(QStringLiteral("The server failed the request: %1 %2").arg(head.statusCode).arg(head.statusText));
+        throw ENetError(QStringLiteral("The server failed the request: %1 %2").arg(head.statusCode).arg(corvanta::QuoteReply(head.statusText)));
 }

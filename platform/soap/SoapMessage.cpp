@@ -3,6 +3,7 @@
 #include "platform/soap/ERemotableException.h"
 #include "platform/soap/ESOAPError.h"
 #include "platform/soap/RemotableRegistry.h"
+#include "platform/rtl/ReplyQuote.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -37,7 +38,7 @@ void writeObject(QXmlStreamWriter& w, const TRemotable& object, const QString& n
 
 [[noreturn]] void notSoap(const QXmlStreamReader& r, const HttpReply& reply) {
     if (reply.statusCode != 200)
-        throw ESOAPError(QStringLiteral("The server answered HTTP %1 %2").arg(reply.statusCode).arg(reply.statusText));
+        throw ESOAPError(QStringLiteral("The server answered HTTP %1 %2").arg(reply.statusCode).arg(corvanta::QuoteReply(reply.statusText)));
     const QString why = r.hasError() ? QStringLiteral("%1 (line %2)").arg(r.errorString()).arg(r.lineNumber())
                                      : QStringLiteral("no SOAP envelope");
     throw ESOAPError(QStringLiteral("The answer is not a SOAP message: %1").arg(why));
@@ -77,6 +78,7 @@ void expectWellFormedEnd(QXmlStreamReader& r) {
     }
     expectWellFormedEnd(r);
     if (fault.text.isEmpty()) fault.text = fault.code;
+    fault.text = corvanta::QuoteReply(fault.text);
     if (const RemotableClass* cls = RemClassRegistry().findFault(detailNs, detailName)) cls->raise(*cls, fault);
     throw ERemotableException(fault.text, fault.code, fault.actor);
 }
@@ -128,7 +130,7 @@ QString readResult(const HttpReply& reply, const MethodInfo& method) {
     if (!r.readNextStartElement()) notSoap(r, reply);
     if (r.name() == QLatin1String("Fault") && r.namespaceUri() == envelopeNs) raiseFault(r);
     if (reply.statusCode != 200)
-        throw ESOAPError(QStringLiteral("The server answered HTTP %1 %2").arg(reply.statusCode).arg(reply.statusText));
+        throw ESOAPError(QStringLiteral("The server answered HTTP %1 %2").arg(reply.statusCode).arg(corvanta::QuoteReply(reply.statusText)));
 
     const QString responseName = r.name().toString();
     QList<QPair<QString, QString>> children;

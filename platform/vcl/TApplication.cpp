@@ -1,13 +1,16 @@
 #include "platform/vcl/TApplication.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/vcl/ErrorBox.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/ProgramFont.h"
 #include "platform/vcl/UiHooks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
-#include <QMessageBox>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -23,8 +26,8 @@ void presentError(const QString& caption, const QString& text) {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
         return;
     }
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    const std::unique_ptr<QDialog> box(corvanta::makeErrorBox(caption, text, QApplication::activeWindow()));
+    box->exec();
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/rtl/Hash.h"
+#include "platform/rtl/ReplyQuote.h"
 #include "platform/rtl/StrUtils.h"
 #include "platform/rtl/StringList.h"
 
@@ -55,6 +56,23 @@ TEST(RtlHash, Sha256OfUtf8AsLowerCaseHex) {
 TEST(RtlStrUtils, QuotedStrDoublesInnerQuotes) {
     EXPECT_EQ(QuotedStr(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
+}
+
+TEST(RtlReplyQuote, QuotesTheFirst2000CharactersAndCountsTheRest) {
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    const struct {
+        const char* name;
+        QString reply;
+        QString quoted;
+    } cases[] = {
+        {"empty", QString(), QString()},
+        {"short", QStringLiteral("maintenance"), QStringLiteral("maintenance")},
+        {"exactly the limit", QString(2000, QLatin1Char('a')), QString(2000, QLatin1Char('a'))},
+        {"one more", QString(2001, QLatin1Char('a')), QString(2000, QLatin1Char('a')) + QStringLiteral(" ... (1 more characters)")},
+        {"a pair across the limit", QString(1999, QLatin1Char('a')) + pair + QStringLiteral("b"),
+         QString(1999, QLatin1Char('a')) + QStringLiteral(" ... (3 more characters)")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(corvanta::QuoteReply(c.reply), c.quoted) << c.name;
 }
 
 }  // namespace
