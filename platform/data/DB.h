@@ -16,10 +16,25 @@
 #include <utility>
 #include <vector>
 
-// Every failure of the dataset layer and of the PostgreSQL components.
+// Every failure of the dataset layer and of the PostgreSQL components. A failure the server
+// or libpq reported also carries its SQLSTATE (e.g. "23505" unique violation, "08006" the
+// connection broke) and the server's detail; callers decide by those, users see the message.
 class EDatabaseError : public Exception {
 public:
     using Exception::Exception;
+    EDatabaseError(const QString& message, QString sqlState, QString detail)
+        : Exception(message), sqlState_(std::move(sqlState)), detail_(std::move(detail)) {}
+    const QString& SqlState() const { return sqlState_; }
+    const QString& Detail() const { return detail_; }
+    // The connection was lost (class 08, or the server ended the session: 57P01-57P03).
+    bool ConnectionLost() const {
+        return sqlState_.startsWith(QLatin1String("08")) || sqlState_ == QLatin1String("57P01") ||
+               sqlState_ == QLatin1String("57P02") || sqlState_ == QLatin1String("57P03");
+    }
+
+private:
+    QString sqlState_;
+    QString detail_;
 };
 
 enum TFieldType {

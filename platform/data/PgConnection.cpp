@@ -1,5 +1,6 @@
 #include "platform/data/PgConnection.h"
 
+#include "platform/data/PgLink.h"
 #include "platform/wait/ServerWait.h"
 
 #include <libpq-fe.h>
@@ -27,20 +28,6 @@ const char* SslModeName(TPgSSLMode mode) {
     return "prefer";
 }
 
-QString Trimmed(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
-
-// The server's own message when it sent one, else libpq's.
-QString ErrorText(const PGresult* result, const PGconn* conn) {
-    if (result) {
-        const QString primary = Trimmed(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
-        if (!primary.isEmpty()) return primary;
-        const QString whole = Trimmed(PQresultErrorMessage(result));
-        if (!whole.isEmpty()) return whole;
-    }
-    const QString message = Trimmed(PQerrorMessage(conn));
-    return message.isEmpty() ? QStringLiteral("Unknown database error") : message;
-}
-
 }  // namespace
 
 void TPgSSLOptions::SetMode(TPgSSLMode mode) {
@@ -59,6 +46,29 @@ void TPgConnection::CloseIfOpen() {
         PQfinish(conn_);
         conn_ = nullptr;
     }
+    farewell_.clear();
+    farewellState_.clear();
+}
+
+void TPgConnection::OnNotice(void* self, const PGresult* result) {
+    auto* c = static_cast<TPgConnection*>(self);
+    const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const QByteArray level(severity ? severity : "");
+    if (level == "ERROR" || level == "FATAL" || level == "PANIC") {
+        c->farewell_ = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
+        c->farewellState_ = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    }
+    if (c->previousNoticeReceiver_) c->previousNoticeReceiver_(nullptr, result);
+}
+
+void TPgConnection::ReopenIfDead() {
+    if (!conn_) return;
+    const PGTransactionStatusType before = PQtransactionStatus(conn_);
+    if (corvanta::data::idleConnectionOpen(conn_)) return;
+    const EDatabaseError lost = corvanta::data::connectionLostError(conn_, farewell_, farewellState_);
+    CloseIfOpen();
+    // Statements of an open transaction must not go on outside it on a new session.
+    if (before != PQTRANS_IDLE) throw lost;
 }
 
 void TPgConnection::SetServer(const QString& server) {
@@ -110,19 +120,25 @@ void TPgConnection::Connect() {
     PGconn* conn = corvanta::waitOnServer([&] { return PQconnectdbParams(keywords.data(), values.data(), 0); });
     if (!conn) throw EDatabaseError(QStringLiteral("Out of memory while connecting"));
     if (PQstatus(conn) != CONNECTION_OK) {
-        QString message = ErrorText(nullptr, conn);
+        const EDatabaseError failure = corvanta::data::databaseError(nullptr, conn);
+        QString message = failure.Message();
         // libpq names the server; after a time-out the message also says how long the program waited.
         if (Options.ConnectionTimeout > 0 && waited.elapsed() >= Options.ConnectionTimeout * qint64(1000))
             message += QStringLiteral(" (waited %1)").arg(corvanta::waitedText(waited.elapsed()));
         PQfinish(conn);
-        throw EDatabaseError(message);
+        throw EDatabaseError(message, failure.SqlState(), failure.Detail());
     }
     conn_ = conn;
+    farewell_.clear();
+    farewellState_.clear();
+    // libpq's own receiver (the one replaced here) takes no argument.
+    previousNoticeReceiver_ = PQsetNoticeReceiver(conn, &TPgConnection::OnNotice, this);
 }
 
 void TPgConnection::Disconnect() { CloseIfOpen(); }
 
 PgResultPtr TPgConnection::Execute(const std::string& sql, const PgParamValues& params) {
+    ReopenIfDead();
     Connect();
     struct CloseAfter {
         TPgConnection& c;
@@ -143,7 +159,9 @@ PgResultPtr TPgConnection::Execute(const std::string& sql, const PgParamValues& 
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) return result;
 
-    const QString message = ErrorText(result.get(), conn_);
-    if (PQstatus(conn_) == CONNECTION_BAD) CloseIfOpen();  // a dropped connection is not reused
-    throw EDatabaseError(message);
+    const EDatabaseError failure = corvanta::data::databaseError(result.get(), conn_);
+    // A broken connection is not reused: the next statement opens a new one. This statement
+    // may have written before the link broke, so it is reported and not sent again.
+    if (PQstatus(conn_) == CONNECTION_BAD) CloseIfOpen();
+    throw failure;
 }

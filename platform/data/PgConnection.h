@@ -95,12 +95,19 @@ public:
     void SetConnected(bool connected) { connected ? Connect() : Disconnect(); }
 
     // Runs one statement with its parameters and returns the result (tuples or command).
-    // Connects first when needed; in disconnected mode closes again afterwards. Raises
-    // EDatabaseError with the server's or libpq's message; nothing is retried.
+    // Connects first when needed; in disconnected mode closes again afterwards. A connection
+    // found dead before the statement (server restarted, session ended) is opened again once,
+    // with the same settings, unless a transaction was open on it: then the statement fails,
+    // because the transaction's work is gone. Raises EDatabaseError with the server's or
+    // libpq's message, SQLSTATE and detail; a statement that was sent is never repeated.
     corvanta::data::PgResultPtr Execute(const std::string& sql, const corvanta::data::PgParamValues& params);
 
 private:
     void CloseIfOpen();
+    void ReopenIfDead();
+    // Keeps the server's last error sent outside a statement (its reason for ending the
+    // session) and passes every notice on as before.
+    static void OnNotice(void* self, const pg_result* result);
 
     QString server_;
     int port_ = 5432;
@@ -108,4 +115,7 @@ private:
     QString username_;
     QString password_;
     pg_conn* conn_ = nullptr;
+    void (*previousNoticeReceiver_)(void*, const pg_result*) = nullptr;
+    QString farewell_;       // the server's last error outside a statement
+    QString farewellState_;  // its SQLSTATE
 };

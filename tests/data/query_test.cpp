@@ -173,15 +173,15 @@ TEST_F(DataQuery, ServerErrorsCarryTheServerMessageAndLeaveTheQueryClosed) {
     }
 }
 
-TEST_F(DataQuery, DroppedConnectionRaisesAndTheNextOperationConnectsAgain) {
+TEST_F(DataQuery, DroppedConnectionIsOpenedAgainForTheNextOperation) {
     q_.Open();
     ASSERT_TRUE(con_.Connected());
     db_.exec("select pg_terminate_backend(pid) from pg_stat_activity "
              "where datname = current_database() and pid <> pg_backend_pid()");
-    EXPECT_THROW(q_.Refresh(), EDatabaseError);
-    EXPECT_FALSE(q_.Active());
-    EXPECT_FALSE(con_.Connected());
-    q_.Open();
+    datatest::WaitForNoOtherBackends(db_);
+    EXPECT_NO_THROW(q_.Refresh());
+    EXPECT_TRUE(q_.Active());
+    EXPECT_TRUE(con_.Connected());
     EXPECT_EQ(q_.RecordCount(), 5);
 }
 
