@@ -99,6 +99,15 @@ TEST_F(SoapFailureTest, OtherFaultsRaiseTheFrameworkFault) {
     }
 }
 
+TEST_F(SoapFailureTest, ALongFaultTextIsQuotedUpTo2000Characters) {
+    const QString text = QString(1 << 20, QLatin1Char('f'));
+    SoapPeer peer(answering(500, soaptest::faultEnvelope("S:Server", text, QString())));
+    THTTPRIO rio;
+    prepare(rio, peer.url());
+    EXPECT_EQ(failureOf<ERemotableException>(rio),
+              QString(2000, QLatin1Char('f')) + QStringLiteral(" ... (%1 more characters)").arg((1 << 20) - 2000));
+}
+
 TEST_F(SoapFailureTest, UnreadableAnswersRaiseTheFrameworkError) {
     struct Case {
         const char* what;
