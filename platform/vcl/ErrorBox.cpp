@@ -114,11 +114,12 @@ QDialog* makeErrorBox(const QString& caption, const QString& text, QWidget* pare
     const QSize wanted = textExtent(text, message->fontMetrics(), maxWidth);
     const int margin = 2 * int(message->document()->documentMargin()) + 2 * message->frameWidth() +
                        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
-    message->setMinimumSize(std::clamp(wanted.width() + margin, 240, maxWidth + margin),
-                            std::clamp(wanted.height() + margin, message->fontMetrics().lineSpacing() + margin,
-                                       area.height() * 2 / 3));
+    message->setFixedSize(std::clamp(wanted.width() + margin, 240, maxWidth + margin),
+                          std::clamp(wanted.height() + margin, iconSize, area.height() * 2 / 3));
     box->adjustSize();
-    message->setMinimumSize(0, 0);  // the user may make it smaller
+    // The user may resize it afterwards.
+    message->setMinimumSize(0, 0);
+    message->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     box->move(area.center() - box->rect().center());
     keepOnScreen(box);
     return box;
