@@ -46,10 +46,11 @@ select partener, data_scadenta, moneda, data_doc, tip_doc, nr_doc, val_mon, rest
 from doc_com_rest_curent;
 
 -- Brings up to date the stored rows of the documents pdocs and of the documents they
--- credit. Every document concerned is locked first, in id order so that two writers cannot
--- deadlock here, and only then read again: a session that had to wait reads what the other
--- one committed, so concurrent writes to the same document leave its amount right. A credit
--- note moved to another document while we waited brings that document in on the next round.
+-- credit. Every document concerned is locked first, all in one statement in id order so
+-- that two writers cannot deadlock here; a session that had to wait then reads what the
+-- other one committed, so concurrent writes to the same document leave its amount right.
+-- The lock returns each document as it is now: a credit note that was moved to another
+-- document meanwhile brings that document in on another round.
 -- Each statement is planned for the documents at hand (one collection or a whole import),
 -- never from a plan cached for another count or for tables that have grown since, and runs
 -- without JIT compilation, which costs far more than the index lookups it would speed up.
@@ -60,22 +61,24 @@ set plan_cache_mode = force_custom_plan
 set jit = off
 as $$
 declare
-    v_new    int4[];
-    v_locked int4[] := '{}';
+    v_lock    int4[];
+    v_locked  int4[] := '{}';
+    v_credits int4[];
 begin
     if coalesce(cardinality(pdocs), 0) = 0 then
         return;  -- a statement that wrote no row
     end if;
+    v_lock := array(select unnest(pdocs)
+                    union
+                    select d.doc_com_storno_id from doc_com d where d.id = any (pdocs) and d.doc_com_storno_id is not null);
     loop
-        select coalesce(array_agg(x.id order by x.id), '{}') into v_new
-        from (select unnest(pdocs) as id
-              union
-              select d.doc_com_storno_id from doc_com d where d.id = any (pdocs) and d.doc_com_storno_id is not null
-              except
-              select unnest(v_locked)) x;
-        exit when cardinality(v_new) = 0;
-        perform 1 from doc_com d where d.id = any (v_new) order by d.id for no key update;
-        v_locked := v_locked || v_new;
+        select coalesce(array_agg(l.doc_com_storno_id) filter (where l.doc_com_storno_id is not null), '{}')
+        into v_credits
+        from (select d.id, d.doc_com_storno_id from doc_com d where d.id = any (v_lock) order by d.id
+              for no key update) l;
+        v_locked := v_locked || v_lock;
+        exit when v_credits <@ v_locked;
+        v_lock := array(select unnest(v_credits) except select unnest(v_locked));
     end loop;
 
     delete from doc_com_rest_curent where id_doc_com = any (v_locked);
