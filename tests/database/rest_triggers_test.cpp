@@ -107,14 +107,16 @@ void PrintTo(const Concurrent& c, std::ostream* os) { *os << c.what; }
 
 class DatabaseRestConcurrency : public DatabaseRestTriggers, public testing::WithParamInterface<Concurrent> {
 protected:
-    // Until the second session waits for a lock or has finished its statement.
-    void waitForSecond(int pid) const {
+    // Until the second session has started its statement and waits for a lock, or has
+    // already finished it.
+    void waitForSecond(int pid, const std::string& statement) const {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            const auto rows = s.rows("select wait_event_type, state from pg_stat_activity where pid = :pid",
-                                     {{"pid", oid::Int4, std::to_string(pid)}});
-            if (!rows.empty() && (rows[0].at("wait_event_type") == Value{"Lock"} || rows[0].at("state") == Value{"idle in transaction"}))
-                return;
+            const auto rows = s.rows(
+                "select 1 from pg_stat_activity\n"
+                "where pid = :pid and query = :statement and (wait_event_type = 'Lock' or state <> 'active')",
+                {{"pid", oid::Int4, std::to_string(pid)}, {"statement", oid::Text, statement}});
+            if (!rows.empty()) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         FAIL() << "the second session neither waited nor finished";
@@ -128,7 +130,7 @@ TEST_P(DatabaseRestConcurrency, BothWritesCount) {
     first.exec(c.first);
     second.exec("begin");
     ASSERT_EQ(PQsendQuery(second.handle(), c.second.c_str()), 1);
-    waitForSecond(PQbackendPID(second.handle()));
+    waitForSecond(PQbackendPID(second.handle()), c.second);
     first.exec("commit");
     bool failed = false;
     while (PGresult* res = PQgetResult(second.handle())) {
