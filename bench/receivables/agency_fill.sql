@@ -2,8 +2,8 @@
 -- 50 documents each, one partner with 500 open invoices overdue by much (first in the
 -- list), about 3% credit notes, collections (old documents mostly paid, recent ones less),
 -- national bank rates on working days, booking files and imported invoices with bookings.
--- Replaces whatever the template held. The caller analyses the tables afterwards, as
--- autovacuum would have done on a database in use.
+-- Replaces whatever the template held. The caller vacuums and analyses the tables
+-- afterwards, as autovacuum would have done on a database in use.
 create function bench_fill_agency(pdocs int4) returns void language plpgsql as $$
 declare
     v_partners int4 := greatest(pdocs / 50, 2);

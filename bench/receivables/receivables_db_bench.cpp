@@ -47,12 +47,19 @@ struct Fixture {
     testsupport::TestDatabase db{testsupport::Template::Company};
     int partners = 0;
 
+    // What autovacuum would have done on a database in use (the shared catalogs are not ours).
+    void Vacuum() const {
+        auto conn = testsupport::Connect(db.conninfo() + " options='-c client_min_messages=error'");
+        std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), "vacuum analyze"), &PQclear);
+        if (PQresultStatus(res.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
+    }
+
     Fixture() {
         QFile fill(QStringLiteral(AGENCY_FILL_SQL));
         if (!fill.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " AGENCY_FILL_SQL);
         db.exec(fill.readAll().toStdString());
         db.exec("select bench_fill_agency(" + std::to_string(Documents()) + ")");
-        db.exec("set client_min_messages = error; analyze");  // the shared catalogs are not ours
+        Vacuum();
         // The floor: the view's rows as a table of the same name, found first on the floor's
         // connection.
         db.exec("create schema floor;"
