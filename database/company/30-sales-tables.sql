@@ -1,5 +1,5 @@
 -- Partners, exchange rates, booking files, the company's sales documents with their
--- collections, what is still to be collected, and the e-mail log.
+-- collections, and the e-mail log. What is still to be collected: 31-rest-curent.sql.
 
 create table partener (
     partener                     varchar(100) primary key,
@@ -109,34 +109,6 @@ create table incasare (
     obs             text
 );
 create index incasare_doc on incasare (doc_com_id);
-
--- Documents with an amount still to be collected, credit notes folded into the
--- documents they credit.
-create view view_doc_com_rest_curent as
-select d.partener,
-       d.data_scadenta,
-       d.moneda,
-       d.data_doc,
-       d.tip_doc,
-       d.nr_doc,
-       d.val_mon,
-       r.rest_mon_com,
-       d.curs,
-       d.com_int,
-       d.urm_incasare,
-       d.emitent,
-       d.id as id_doc_com
-from doc_com d
-cross join lateral (
-    select d.val_mon
-           - coalesce((select sum(i.val_mon) from incasare i where i.doc_com_id = d.id), 0)
-           + coalesce((select sum(s.val_mon
-                                  - coalesce((select sum(i.val_mon) from incasare i where i.doc_com_id = s.id), 0))
-                       from doc_com s
-                       where s.doc_com_storno_id = d.id), 0) as rest_mon_com
-) r
-where d.doc_com_storno_id is null
-  and r.rest_mon_com <> 0;
 
 -- Log of documents sent by e-mail.
 create table doc_email (
