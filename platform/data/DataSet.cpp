@@ -5,15 +5,6 @@
 
 using namespace corvanta::data;
 
-namespace {
-// Keeps the notification depth right when a callback throws.
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-};
-}  // namespace
-
 TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
@@ -416,39 +407,8 @@ void TDataSet::WriteValue(TField& field, QVariant stored) {
 
 // ---- notifications --------------------------------------------------------------------
 
-int TDataSet::Subscribe(std::function<void(const TDataSetEvent&)> callback) {
-    const int id = nextSubscriber_++;
-    subscribers_.emplace_back(id, std::move(callback));
-    return id;
+Subscription TDataSet::Subscribe(DataSetCallback callback) {
+    return Subscription(subscribers_, subscribers_->add(std::move(callback)));
 }
 
-void TDataSet::Unsubscribe(int id) {
-    for (auto& s : subscribers_) {
-        if (s.first == id) {
-            s.first = 0;
-            s.second = nullptr;
-            unsubscribed_ = true;
-        }
-    }
-    if (notifying_ == 0) RemoveUnsubscribed();
-}
-
-void TDataSet::RemoveUnsubscribed() {
-    if (!unsubscribed_) return;
-    subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(), [](const auto& s) { return s.first == 0; }),
-                       subscribers_.end());
-    unsubscribed_ = false;
-}
-
-void TDataSet::Notify(const TDataSetEvent& event) {
-    if (subscribers_.empty()) return;
-    {
-        DepthGuard guard(notifying_);
-        for (size_t i = 0; i < subscribers_.size(); ++i) {
-            if (subscribers_[i].first == 0) continue;
-            auto callback = subscribers_[i].second;  // the list may grow while it runs
-            callback(event);
-        }
-    }
-    if (notifying_ == 0) RemoveUnsubscribed();
-}
+void TDataSet::Notify(const TDataSetEvent& event) { subscribers_->notify(event); }

@@ -9,8 +9,7 @@ TLinkControlToField::TLinkControlToField(TEdit* edit, TDataSet* dataSet, const Q
     subscription_ = dataSet_->Subscribe([this](const TDataSetEvent& event) {
         switch (event.kind) {
         case TDataSetEvent::Destroying:
-            dataSet_ = nullptr;
-            subscription_ = 0;
+            dataSet_ = nullptr;  // the subscription goes with it
             return;
         case TDataSetEvent::StateChanged:
             return;
@@ -23,10 +22,6 @@ TLinkControlToField::TLinkControlToField(TEdit* edit, TDataSet* dataSet, const Q
         corvanta::callGuarded([&] { writeTyped(text); });
     });
     showCurrentValue();
-}
-
-TLinkControlToField::~TLinkControlToField() {
-    if (dataSet_ && subscription_) dataSet_->Unsubscribe(subscription_);
 }
 
 void TLinkControlToField::showCurrentValue() {
