@@ -4,22 +4,13 @@
 #include "platform/vcl/Guard.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <algorithm>
 
 using corvanta::grid::RowRef;
 using Change = TcxGridDBDataController::Change;
-
-namespace {
-// Clears a flag on every way out of a scope.
-struct FlagScope {
-    bool& flag;
-    bool old;
-    explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
-    ~FlagScope() { flag = old; }
-};
-}  // namespace
 
 void TcxGridTableController::attach(QTableView* table) {
     table_ = table;
@@ -116,14 +107,14 @@ void TcxGridTableController::focusRow(int row, QItemSelectionModel::SelectionFla
     if (!table_) return;
     QAbstractItemModel* model = table_->model();
     if (row < 0 || row >= model->rowCount() || model->columnCount() == 0) {
-        FlagScope scope(syncing_);
+        const QScopedValueRollback<bool> syncing(syncing_, true);
         table_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
     const QModelIndex old = table_->selectionModel()->currentIndex();
     const int column = old.isValid() ? std::min(old.column(), model->columnCount() - 1) : 0;
     {
-        FlagScope scope(syncing_);
+        const QScopedValueRollback<bool> syncing(syncing_, true);
         table_->selectionModel()->setCurrentIndex(model->index(row, column), flags | QItemSelectionModel::Rows);
         selectionValid_ = false;
     }
@@ -137,7 +128,7 @@ void TcxGridTableController::moveDataSetTo(int row) {
     TDataSet* ds = view_->DataController()->DataSet();
     const int record = rows[static_cast<size_t>(row)].index;
     if (!ds || !ds->Active() || ds->CurrentRow() == record) return;
-    FlagScope scope(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     ds->CheckBrowseMode();
     ds->MoveTo(record);
 }
@@ -158,7 +149,7 @@ void TcxGridTableController::focusRecord(int record, bool keepSelection) {
     // Not shown (filtered out): the dataset still moves there.
     TDataSet* ds = dc->DataSet();
     if (ds && ds->Active() && record >= 0 && record < ds->RecordCount() && ds->CurrentRow() != record) {
-        FlagScope scope(syncing_);
+        const QScopedValueRollback<bool> syncing(syncing_, true);
         ds->MoveTo(record);
     }
 }

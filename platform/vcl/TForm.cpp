@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -59,15 +60,12 @@ TModalResult TForm::ShowModal() {
     modalResult_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
     modalRunning_ = true;
-    struct Finish {
-        TForm* form;
-        ~Finish() {
-            form->modalRunning_ = false;
-            form->modalLoop_ = nullptr;
-            form->hide();
-            form->setWindowModality(Qt::NonModal);
-        }
-    } finish{this};
+    const auto finish = qScopeGuard([this] {
+        modalRunning_ = false;
+        modalLoop_ = nullptr;
+        hide();
+        setWindowModality(Qt::NonModal);
+    });
 
     Show();
     if (const auto& hook = corvanta::uiHooks().modal) {

@@ -4,6 +4,8 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/TEdit.h"
 
+#include <QScopedValueRollback>
+
 TLinkControlToField::TLinkControlToField(TEdit* edit, TDataSet* dataSet, const QString& fieldName)
     : QObject(edit), edit_(edit), dataSet_(dataSet), fieldName_(fieldName) {
     subscription_ = dataSet_->Subscribe([this](const TDataSetEvent& event) {
@@ -34,11 +36,7 @@ void TLinkControlToField::showCurrentValue() {
 
 void TLinkControlToField::writeTyped(const QString& text) {
     if (!dataSet_ || !dataSet_->Active()) return;
-    writing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{writing_};
+    const QScopedValueRollback<bool> writing(writing_, true);
     dataSet_->EnsureEditing();
     dataSet_->FieldByName(fieldName_).SetAsString(text);
 }
