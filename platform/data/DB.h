@@ -195,11 +195,11 @@ public:
 
     void Open();           // no effect when already open
     void Close();          // no effect when closed; a pending edit is discarded
-    bool Active() const { return state_ != dsInactive; }
-    void SetActive(bool active) { active ? Open() : Close(); }
+    void SetActive(bool active);
     // Re-reads the rows; the current record keeps its position, clamped to the new count.
     // A failure closes the dataset and raises.
     void Refresh();
+    bool Active() const { return state_ != dsInactive; }
 
     int RecordCount() const;  // 0 when closed
     int RecNo() const;        // 1-based; 0 when closed or empty
@@ -211,7 +211,7 @@ public:
     void Prior();
     bool Eof() const;
     bool Bof() const;
-    bool IsEmpty() const { return RecordCount() == 0; }
+    bool IsEmpty() const;
     int CurrentRow() const { return Active() ? cur_ : -1; }  // 0-based, -1 for none
 
     // Moves to the first row whose fields ("a;b") equal the values; returns whether found.
@@ -273,7 +273,7 @@ protected:
     QString Qualified(const QString& message) const;  // "<Name>: message"
     const corvanta::data::FetchedRows* Fetched() const { return fetched_.get(); }
     // A row's value in its stored type (see TParam::RawValue); null -> QVariant().
-    QVariant StoredRowValue(int row, int fieldIndex) const { return StoredValue(row, *fields_.at(fieldIndex)); }
+    QVariant StoredRowValue(int row, int fieldIndex) const;
     std::vector<std::unique_ptr<TField>>& FieldList() { return fields_; }
 
 private:
