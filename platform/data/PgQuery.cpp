@@ -1,5 +1,6 @@
 #include "platform/data/PgQuery.h"
 
+#include "platform/data/ServerText.h"
 #include "platform/data/Values.h"
 
 #include <libpq-fe.h>
