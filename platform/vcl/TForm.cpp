@@ -3,7 +3,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/ScreenFit.h"
-#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/UiHooks.h"
 
@@ -109,7 +108,7 @@ void TForm::closeEvent(QCloseEvent* event) {
         if (modalLoop_) modalLoop_->exit();
         return;
     }
-    if (Application->mainForm() == this) Application->mainFormClosed();
+    if (closed_) closed_();
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {
