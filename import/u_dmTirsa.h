@@ -1,6 +1,6 @@
 #pragma once
 // The booking platform's settings: the one row of config_tirsa in the company database.
-// One instance, dmTirsa; the main window opens dsConfigTirsa after a login.
+// One instance, dmTirsa; the import module opens dsConfigTirsa after each login (ImportModule.h).
 #include "platform/data/PgQuery.h"
 #include "platform/vcl/TDataModule.h"
 

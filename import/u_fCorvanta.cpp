@@ -3,7 +3,6 @@
 #include "import/u_dmTirsa.h"
 #include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
-#include "shell/WorkWindows.h"
 #include "shell/u_dmCon.h"
 
 #include "platform/rtl/Exception.h"
@@ -48,10 +47,9 @@ TfCorvanta::TfCorvanta()
     ButtonPreluareDoc->OnClick = [this] { ButtonPreluareDocClick(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button1->OnClick = [this] { Button1Click(); };
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Import, this);
 }
 
-TfCorvanta::~TfCorvanta() { corvanta::unregisterWorkWindow(this); }
+TfCorvanta::~TfCorvanta() = default;
 
 void TfCorvanta::createErrorList() {
     dsTirsaInsDocErr = errorQuery_.get();

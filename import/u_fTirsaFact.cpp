@@ -5,7 +5,6 @@
 
 #include "import/TirsaFactColumns.h"
 #include "import/u_fTirsaFactData.h"
-#include "shell/WorkWindows.h"
 #include "shell/u_dmCon.h"
 
 #include <QColor>
@@ -75,10 +74,9 @@ TfTirsaFact::TfTirsaFact() : data_(std::make_unique<Data>()) {
     createLayout();
     OnShow = [this] { FormShow(); };
     ButtonStergeFact->OnClick = [this] { ButtonStergeFactClick(); };
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Viewer, this);
 }
 
-TfTirsaFact::~TfTirsaFact() { corvanta::unregisterWorkWindow(this); }
+TfTirsaFact::~TfTirsaFact() = default;
 
 void TfTirsaFact::createLayout() {
     constexpr int kSection = kLabelHeight + kLowGridHeight;

@@ -8,7 +8,6 @@
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestIncNames.h"
-#include "shell/WorkWindows.h"
 
 #include <QColor>
 
@@ -78,11 +77,9 @@ TfTirsaRestInc::TfTirsaRestInc()
     saveDialog_ = std::make_unique<TSaveDialog>(this);
     SaveDialog1 = saveDialog_.get();
     bindHandlers();
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Receivables, this);
 }
 
 TfTirsaRestInc::~TfTirsaRestInc() {
-    corvanta::unregisterWorkWindow(this);
     // The grids follow the datasets: they go before the datasets do.
     delete cxGrid1;
     delete cxGrid2;

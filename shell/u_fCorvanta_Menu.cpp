@@ -1,7 +1,6 @@
 #include "shell/u_fCorvanta_Menu.h"
 
-#include "import/u_dmTirsa.h"
-#include "shell/WorkWindows.h"
+#include "shell/ModuleRegistry.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_frmLogin.h"
 
@@ -79,7 +78,8 @@ void TfCorvanta_Menu::ButtonLoginClick() {
     PanelLogin->SetVisible(false);
     PanelMenu->SetVisible(true);
     LabelNumeFirma->SetCaption(dmCon->glNumeFirma);
-    dmTirsa->dsConfigTirsa->Open();
+    // What the modules do after a login (the import module opens its platform settings).
+    corvanta::runAfterLoginSteps();
 }
 
 void TfCorvanta_Menu::ButtonPreluareDocClick() { showWorkWindow(corvanta::WorkWindow::Import); }
