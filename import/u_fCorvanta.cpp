@@ -1,8 +1,10 @@
 #include "import/u_fCorvanta.h"
 
 #include "import/u_dmTirsa.h"
+#include "import/u_fCorvantaSql.h"
 #include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
 #include "platform/rtl/Exception.h"
@@ -55,7 +57,7 @@ void TfCorvanta::createErrorList() {
     dsTirsaInsDocErr = errorQuery_.get();
     dsTirsaInsDocErr->Name = QStringLiteral("dsTirsaInsDocErr");
     dsTirsaInsDocErr->Connection = dmCon->conDalmor;
-    dsTirsaInsDocErr->SetSQL({"select * ", "from tirsa_ins_doc_err", "order by id_doc,", "         tip_doc", ";"});
+    dsTirsaInsDocErr->SetSQL(corvanta::sqlLines(corvanta::fcorvanta_sql::kTirsaInsDocErr));
     dsTirsaInsDocErrid_doc = &dsTirsaInsDocErr->AddField(QStringLiteral("id_doc"), ftInteger);
     dsTirsaInsDocErrtip_doc = &dsTirsaInsDocErr->AddField(QStringLiteral("tip_doc"), ftWideMemo);
     dsTirsaInsDocErrerr_msg = &dsTirsaInsDocErr->AddField(QStringLiteral("err_msg"), ftWideMemo);

@@ -1,5 +1,7 @@
 #include "receivables/u_fTirsaConfigEmail.h"
 
+#include "receivables/u_fTirsaConfigEmailSql.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
 #include <QColor>
@@ -83,7 +85,7 @@ void TfTirsaConfigEmail::createQuery() {
     dsConfigTirsa = configQuery_.get();
     dsConfigTirsa->Name = QStringLiteral("dsConfigTirsa");
     dsConfigTirsa->Connection = dmCon->conDalmor;
-    dsConfigTirsa->SetSQL({"select *", "from config_tirsa", ";"});
+    dsConfigTirsa->SetSQL(corvanta::sqlLines(corvanta::configemail_sql::kConfigTirsa));
     dsConfigTirsa->UpdatingTable = QStringLiteral("config_tirsa");
     dsConfigTirsa->KeyFields = QStringLiteral("base_url_tirsa");
     auto field = [this](const char* name, TFieldType type) { return &dsConfigTirsa->AddField(QString::fromLatin1(name), type); };

@@ -4,7 +4,9 @@
 #include "platform/rtl/Hash.h"
 #include "platform/shell/AppDataFolders.h"
 #include "platform/vcl/TApplication.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
+#include "shell/u_frmLoginSql.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +65,7 @@ TfrmLogin::TfrmLogin()
     dsDalmorMobil = directoryQuery_.get();
     dsDalmorMobil->Name = QStringLiteral("dsDalmorMobil");
     dsDalmorMobil->Connection = dmCon->conDalmorMob;
-    dsDalmorMobil->SetSQL({"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"});
+    dsDalmorMobil->SetSQL(corvanta::sqlLines(corvanta::frmlogin_sql::kDalmorMobil));
     dsDalmorMobil->ParamByName(QStringLiteral("pNumeFirma")).SetDataType(ftWideString);
     dsDalmorMobilnume_firma = &dsDalmorMobil->AddField(QStringLiteral("nume_firma"), ftWideString, 200);
     dsDalmorMobilip = &dsDalmorMobil->AddField(QStringLiteral("ip"), ftWideMemo);
