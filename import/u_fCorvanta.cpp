@@ -8,33 +8,17 @@
 #include "shell/u_dmCon.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/vcl/Builders.h"
 #include "platform/vcl/TApplication.h"
-
-#include <QColor>
 
 TfCorvanta* fCorvanta = nullptr;
 
+using corvanta::makeButton;
+using corvanta::makeLabel;
+
 namespace {
 
-const QColor kDarkRed(0x80, 0, 0);
-
-TLabel* label(QWidget* parent, const QString& caption, int left, int top, bool title = false) {
-    auto* l = new TLabel(parent);
-    l->SetCaption(caption);
-    if (title) {
-        l->setBold(true);
-        l->setFontColor(kDarkRed);
-    }
-    l->SetBounds(left, top, l->Width(), l->Height());
-    return l;
-}
-
-TButton* button(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* b = new TButton(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, width, 25);
-    return b;
-}
+const corvanta::LabelStyle kTitle{.bold = true, .color = clMaroon};
 
 }  // namespace
 
@@ -67,23 +51,23 @@ void TfCorvanta::createErrorList() {
 }
 
 void TfCorvanta::createControls() {
-    Label2 = label(this, QStringLiteral("Preluare documente TIRSA"), 8, 8, true);
-    LabelDataIncep = label(this, QStringLiteral("Data inceput"), 8, 44);
+    Label2 = makeLabel(this, QStringLiteral("Preluare documente TIRSA"), 8, 8, kTitle);
+    LabelDataIncep = makeLabel(this, QStringLiteral("Data inceput"), 8, 44);
     cxDateEditDataIncep = new TcxDateEdit(this);
     cxDateEditDataIncep->SetBounds(90, 40, 121, 23);
-    LabelDataSf = label(this, QStringLiteral("Data sfarsit"), 8, 76);
+    LabelDataSf = makeLabel(this, QStringLiteral("Data sfarsit"), 8, 76);
     cxDateEditDataSf = new TcxDateEdit(this);
     cxDateEditDataSf->SetBounds(90, 72, 121, 23);
-    ButtonPreluareDoc = button(this, QStringLiteral("Preluare documente"), 224, 40, 136);
-    Button2 = button(this, QStringLiteral("Vezi Json Fact"), 224, 72, 136);
+    ButtonPreluareDoc = makeButton(this, QStringLiteral("Preluare documente"), 224, 40, 136);
+    Button2 = makeButton(this, QStringLiteral("Vezi Json Fact"), 224, 72, 136);
 
     Memo2 = new TMemo(this);
     Memo2->SetScrollBars(ssBoth);
     Memo2->SetBounds(368, 8, ClientWidth() - 376, 150);
     Memo2->SetAnchors(akLeft | akTop | akRight);
 
-    Label3 = label(this, QStringLiteral("Erori la preluarea documentelor "), 8, 172, true);
-    Button1 = button(this, QStringLiteral("Sync TirsaFact"), Label3->Left() + Label3->Width() + 12, 167, 136);
+    Label3 = makeLabel(this, QStringLiteral("Erori la preluarea documentelor "), 8, 172, kTitle);
+    Button1 = makeButton(this, QStringLiteral("Sync TirsaFact"), Label3->Left() + Label3->Width() + 12, 167, 136);
 
     cxGrid1 = new TcxGrid(this);
     cxGrid1->SetBounds(0, 198, ClientWidth(), ClientHeight() - 198);

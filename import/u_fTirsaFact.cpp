@@ -7,7 +7,7 @@
 #include "import/u_fTirsaFactData.h"
 #include "shell/u_dmCon.h"
 
-#include <QColor>
+#include "platform/vcl/Builders.h"
 
 TfTirsaFact* fTirsaFact = nullptr;
 
@@ -15,19 +15,13 @@ using namespace corvanta::import;
 
 namespace {
 
-const QColor kDarkRed(0x80, 0, 0);
 constexpr int kLabelHeight = 18;
 constexpr int kLowGridHeight = 76;  // header and about two rows
 constexpr int kInvoiceGridWidth = 800;
 
-// The bold dark-red label that names the table a grid shows.
+// The label that names the table a grid shows.
 TLabel* tableLabel(QWidget* parent, const QString& caption, int left, int top) {
-    auto* l = new TLabel(parent);
-    l->SetCaption(caption);
-    l->setBold(true);
-    l->setFontColor(kDarkRed);
-    l->SetBounds(left, top, l->Width(), l->Height());
-    return l;
+    return corvanta::makeLabel(parent, caption, left, top, {.bold = true, .color = clMaroon});
 }
 
 // A grid with one data-aware view on the source, in the program's style, with the row
@@ -82,10 +76,8 @@ void TfTirsaFact::createLayout() {
     constexpr int kSection = kLabelHeight + kLowGridHeight;
 
     // The five invoice details, tied to the bottom edge.
-    auto* bottom = new TPanel(this);
+    TPanel* bottom = corvanta::makePanel(this, alBottom, 5 * kSection + 4);
     bottom->setFrameVisible(false);
-    bottom->SetHeight(5 * kSection + 4);
-    bottom->SetAlign(alBottom);
     cxGrid2 = lowGrid(bottom, QStringLiteral("tirsa_fact_poz"), 2);
     cxGrid3 = lowGrid(bottom, QStringLiteral("tirsa_fact_booking"), 2 + kSection);
     cxGrid4 = lowGrid(bottom, QStringLiteral("tirsa_fact_purchase"), 2 + 2 * kSection);
@@ -94,13 +86,10 @@ void TfTirsaFact::createLayout() {
 
     // The invoices on the left, growing with the height; agency, parent agency and provider
     // on the right, growing with the width.
-    auto* top = new TPanel(this);
+    TPanel* top = corvanta::makePanel(this, alClient);
     top->setFrameVisible(false);
-    top->SetAlign(alClient);
     tableLabel(top, QStringLiteral("tirsa_fact"), 4, 6);
-    ButtonStergeFact = new TButton(top);
-    ButtonStergeFact->SetCaption(QStringLiteral("StergeFact"));
-    ButtonStergeFact->SetBounds(90, 2, 90, 25);
+    ButtonStergeFact = corvanta::makeButton(top, QStringLiteral("StergeFact"), 90, 2, 90);
     cxGrid1 = new TcxGrid(top);
     cxGrid1->SetBounds(0, 30, kInvoiceGridWidth, top->height() - 30);
     cxGrid1->SetAnchors(akLeft | akTop | akBottom);
