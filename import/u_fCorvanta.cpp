@@ -7,6 +7,7 @@
 #include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
+#include "platform/grid/GridBuilders.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Builders.h"
 #include "platform/vcl/TApplication.h"
@@ -72,29 +73,17 @@ void TfCorvanta::createControls() {
     cxGrid1 = new TcxGrid(this);
     cxGrid1->SetBounds(0, 198, ClientWidth(), ClientHeight() - 198);
     cxGrid1->SetAnchors(akLeft | akTop | akRight | akBottom);
-    TcxGridDBTableView* v = cxGrid1DBTableView1 = cxGrid1->CreateView();
-    v->Name = QStringLiteral("cxGrid1DBTableView1");
-    cxGrid1->AddLevel()->SetGridView(v);
+    TcxGridDBTableView* v = cxGrid1DBTableView1 = corvanta::addTableView(
+        cxGrid1, QStringLiteral("cxGrid1DBTableView1"), dmCon->GridTableViewStyleSheetDevExpress);
     v->BeginUpdate();
-    v->SetStyleSheet(dmCon->GridTableViewStyleSheetDevExpress);
-    v->Navigator()->SetVisible(true);
-    v->Navigator()->SetInfoPanelVisible(true);
-    v->FilterRow()->SetVisible(true);
-    v->FilterRow()->SetApplyChanges(fracImmediately);
+    corvanta::showNavigatorAndFilterRow(v);
     v->OptionsView()->SetGroupByBox(true);
     v->OptionsView()->SetIndicator(true);
     v->OptionsBehavior()->SetGoToNextCellOnEnter(true);
     v->DataController()->SetDataSource(dsouTirsaInsDocErr);
-    const auto column = [v](const char* field, int width) {
-        TcxGridDBColumn* c = v->CreateColumn();
-        c->Name = v->Name + QString::fromLatin1(field);
-        c->SetFieldName(QString::fromLatin1(field));
-        c->SetWidth(width);
-        return c;
-    };
-    cxGrid1DBTableView1id_doc = column("id_doc", 90);
-    cxGrid1DBTableView1tip_doc = column("tip_doc", 72);
-    cxGrid1DBTableView1err_msg = column("err_msg", 810);
+    cxGrid1DBTableView1id_doc = corvanta::addColumn(v, QStringLiteral("id_doc"), 90);
+    cxGrid1DBTableView1tip_doc = corvanta::addColumn(v, QStringLiteral("tip_doc"), 72);
+    cxGrid1DBTableView1err_msg = corvanta::addColumn(v, QStringLiteral("err_msg"), 810);
     v->EndUpdate();
 }
 

@@ -7,6 +7,7 @@
 #include "import/u_fTirsaFactData.h"
 #include "shell/u_dmCon.h"
 
+#include "platform/grid/GridBuilders.h"
 #include "platform/vcl/Builders.h"
 
 TfTirsaFact* fTirsaFact = nullptr;
@@ -28,22 +29,16 @@ TLabel* tableLabel(QWidget* parent, const QString& caption, int left, int top) {
 // indicator; the columns come from the list.
 TcxGridDBTableView* makeGrid(TcxGrid* grid, const QString& viewName, TDataSource* source, const ColumnList& columns,
                              const QString& columnPrefix = {}) {
-    TcxGridDBTableView* view = grid->CreateView();
-    view->Name = viewName;
-    grid->AddLevel()->SetGridView(view);
+    TcxGridDBTableView* view = corvanta::addTableView(grid, viewName, dmCon->GridTableViewStyleSheetDevExpress);
     view->BeginUpdate();
-    view->SetStyleSheet(dmCon->GridTableViewStyleSheetDevExpress);
     view->OptionsView()->SetIndicator(true);
     view->OptionsView()->SetGroupByBox(false);
     view->DataController()->SetDataSource(source);
     int n = 0;
     for (const ColumnSpec& spec : columns) {
-        TcxGridDBColumn* c = view->CreateColumn();
-        const QString field = QString::fromLatin1(spec.field);
-        c->Name = columnPrefix.isEmpty() ? viewName + field : columnPrefix + QString::number(++n);
-        c->SetFieldName(field);
-        if (spec.caption) c->SetCaption(QString::fromLatin1(spec.caption));
-        c->SetWidth(spec.width);
+        TcxGridDBColumn* c = corvanta::addColumn(view, QString::fromLatin1(spec.field), spec.width,
+                                                 spec.caption ? QString::fromLatin1(spec.caption) : QString());
+        if (!columnPrefix.isEmpty()) c->Name = columnPrefix + QString::number(++n);
     }
     view->EndUpdate();
     return view;
@@ -106,10 +101,7 @@ void TfTirsaFact::createLayout() {
 
     cxGrid1DBTableView1 = makeGrid(cxGrid1, QStringLiteral("cxGrid1DBTableView1"), dsouTirsaFact, invoiceColumns());
     TcxGridDBTableView* invoices = cxGrid1DBTableView1;
-    invoices->Navigator()->SetVisible(true);
-    invoices->Navigator()->SetInfoPanelVisible(true);
-    invoices->FilterRow()->SetVisible(true);
-    invoices->FilterRow()->SetApplyChanges(fracImmediately);
+    corvanta::showNavigatorAndFilterRow(invoices);
     invoices->OptionsView()->SetGroupByBox(true);
     invoices->OptionsBehavior()->SetGoToNextCellOnEnter(true);
 
