@@ -1,11 +1,12 @@
 // The receivables screen: its layout and the handlers of searching, exporting, the journal
-// panel, the e-mail texts and the statement report. The send buttons are in
-// u_fTirsaRestIncBatch.cpp, the grids in u_fTirsaRestIncGrids.cpp, the data in
-// u_fTirsaRestIncData.cpp.
+// panel, the e-mail texts, the statement report and the send buttons. The grids are in
+// u_fTirsaRestIncGrids.cpp, the data in u_fTirsaRestIncData.cpp; the send buttons hand their
+// work to the statement batch (StatementBatch.h).
 #include "receivables/u_fTirsaRestInc.h"
 
 #include "platform/shell/ShellExecute.h"
 #include "platform/vcl/Builders.h"
+#include "receivables/StatementBatch.h"
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestIncNames.h"
@@ -221,4 +222,26 @@ void TfTirsaRestInc::Button2Click() {
     requireSearch();
     fProcUtile->printRaportDoiParam(QString(), statementReportFilter(dsPartRestIncpartener->AsString()),
                                     kStatementReport, QStringLiteral("InstPlataD"), QStringLiteral("Open"), 1);
+}
+
+void TfTirsaRestInc::ButtonTrimiteEmailExcelClick() { sendStatements(StatementAttachment::Excel); }
+
+void TfTirsaRestInc::ButtonTrimiteEmailPdfClick() { sendStatements(StatementAttachment::Pdf); }
+
+void TfTirsaRestInc::sendStatements(StatementAttachment attachment) {
+    requireSearch();
+    sendStatementBatch({.partners = *dsPartRestInc,
+                        .partner = *dsPartRestIncpartener,
+                        .country = *dsPartRestInctara,
+                        .email = *dsPartRestIncemail_adr,
+                        .partnersView = *cxGrid2DBTableView1,
+                        .invoicesGrid = *cxGrid1,
+                        .stampNotice = *PgSQLUpdDataInstiintare,
+                        .copyList = *MemoCC,
+                        .journal = *dsMTJurnalEmail,
+                        .journalPartner = *dsMTJurnalEmailpartener,
+                        .journalSent = *dsMTJurnalEmailmail_trimis,
+                        .journalReason = *dsMTJurnalEmailmsg_err,
+                        .heldControls = {ButtonTrimiteEmailPdf, ButtonTrimiteEmailExcel, ButtonCauta, Button1, Button7}},
+                       attachment);
 }

@@ -20,6 +20,10 @@
 
 #include <memory>
 
+namespace corvanta::receivables {
+enum class StatementAttachment;
+}
+
 class TfTirsaRestInc : public TForm {
 public:
     TfTirsaRestInc();  // needs dmCon: the queries run on dmCon->conDalmor
@@ -174,9 +178,6 @@ public:
     void ButtonTrimiteEmailPdfClick();
 
 private:
-    class BatchRun;
-    enum class Attachment { Excel, Pdf };
-
     void createTopPanel();
     void createPartnersPanel();
     void createDetailsAndJournal();
@@ -189,7 +190,8 @@ private:
 
     void requireSearch() const;
     QString exportGrid(TcxGrid* grid, const QString& defaultName, TLabel* pathLabel);
-    void sendStatements(Attachment attachment);
+    // Hands the statement batch the components it works on.
+    void sendStatements(corvanta::receivables::StatementAttachment attachment);
 
     std::unique_ptr<TPgQuery> partnersQuery_;
     std::unique_ptr<TPgDataSource> partnersSource_;
