@@ -55,12 +55,7 @@ TfTirsaRestInc::TfTirsaRestInc()
     bindHandlers();
 }
 
-TfTirsaRestInc::~TfTirsaRestInc() {
-    // The grids follow the datasets: they go before the datasets do.
-    delete cxGrid1;
-    delete cxGrid2;
-    delete cxGrid3;
-}
+TfTirsaRestInc::~TfTirsaRestInc() = default;
 
 void TfTirsaRestInc::createTopPanel() {
     dxPanelTop = makePanel(this, alTop, 73);
