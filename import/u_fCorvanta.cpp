@@ -12,6 +12,8 @@
 #include "platform/vcl/Builders.h"
 #include "platform/vcl/TApplication.h"
 
+#include <QScopeGuard>
+
 TfCorvanta* fCorvanta = nullptr;
 
 using corvanta::makeButton;
@@ -95,10 +97,7 @@ void TfCorvanta::FormShow() {
 void TfCorvanta::ButtonPreluareDocClick() {
     if (running_) return;
     running_ = true;
-    struct RunEnds {
-        bool& running;
-        ~RunEnds() { running = false; }
-    } runEnds{running_};
+    const auto runEnds = qScopeGuard([this] { running_ = false; });
 
     const TDateTime allowed = dmTirsa->dsConfigTirsadata_incep_import_fact->AsDateTime();
     if (cxDateEditDataIncep->Date() < allowed)
