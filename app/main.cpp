@@ -1,12 +1,16 @@
 // The program's main block: creates the data modules and forms once each, in a fixed order,
 // and runs the message loop until the main window closes. The first form created,
 // fCorvanta_Menu, is the main window; dmCon comes first because every later unit uses it.
+// Here, and only here, the modules meet the shell: each registers its windows and its
+// after-login steps for the run.
+#include "import/ImportModule.h"
 #include "import/u_dmTirsa.h"
 #include "import/u_fCorvanta.h"
 #include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
 #include "platform/vcl/RunMain.h"
 #include "platform/vcl/TApplication.h"
+#include "receivables/ReceivablesModule.h"
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestInc.h"
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
         Application->CreateForm(fTirsaRestInc);          //  8 TfTirsaRestInc
         Application->CreateForm(fProcUtile);             //  9 TfProcUtile
         Application->CreateForm(fTirsaConfigEmail);      // 10 TfTirsaConfigEmail
+        const corvanta::ModuleRegistration importModule = corvanta::import::registerModule();
+        const corvanta::ModuleRegistration receivablesModule = corvanta::receivables::registerModule();
         Application->Run();
     });
 }

@@ -1,5 +1,7 @@
 #include "import/u_dmTirsa.h"
 
+#include "import/u_dmTirsaSql.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
 TdmTirsa* dmTirsa = nullptr;
@@ -8,7 +10,7 @@ TdmTirsa::TdmTirsa() : configQuery_(std::make_unique<TPgQuery>()) {
     dsConfigTirsa = configQuery_.get();
     dsConfigTirsa->Name = QStringLiteral("dsConfigTirsa");
     dsConfigTirsa->Connection = dmCon->conDalmor;
-    dsConfigTirsa->SetSQL({"select * ", "from config_tirsa", ";"});
+    dsConfigTirsa->SetSQL(corvanta::sqlLines(corvanta::dmtirsa_sql::kConfigTirsa));
     dsConfigTirsabase_url_tirsa = &dsConfigTirsa->AddField(QStringLiteral("base_url_tirsa"), ftWideMemo);
     dsConfigTirsausername_tirsa = &dsConfigTirsa->AddField(QStringLiteral("username_tirsa"), ftWideMemo);
     dsConfigTirsapass_tirsa = &dsConfigTirsa->AddField(QStringLiteral("pass_tirsa"), ftWideMemo);

@@ -1,39 +1,27 @@
 #include "import/u_fCorvanta.h"
 
 #include "import/u_dmTirsa.h"
+#include "import/u_fCorvantaSql.h"
 #include "import/u_fTirsaFact.h"
 #include "import/u_frmProcTirsa.h"
-#include "shell/WorkWindows.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
+#include "platform/grid/GridBuilders.h"
 #include "platform/rtl/Exception.h"
+#include "platform/vcl/Builders.h"
 #include "platform/vcl/TApplication.h"
 
-#include <QColor>
+#include <QScopeGuard>
 
 TfCorvanta* fCorvanta = nullptr;
 
+using corvanta::makeButton;
+using corvanta::makeLabel;
+
 namespace {
 
-const QColor kDarkRed(0x80, 0, 0);
-
-TLabel* label(QWidget* parent, const QString& caption, int left, int top, bool title = false) {
-    auto* l = new TLabel(parent);
-    l->SetCaption(caption);
-    if (title) {
-        l->setBold(true);
-        l->setFontColor(kDarkRed);
-    }
-    l->SetBounds(left, top, l->Width(), l->Height());
-    return l;
-}
-
-TButton* button(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* b = new TButton(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, width, 25);
-    return b;
-}
+const corvanta::LabelStyle kTitle{.bold = true, .color = clMaroon};
 
 }  // namespace
 
@@ -48,16 +36,15 @@ TfCorvanta::TfCorvanta()
     ButtonPreluareDoc->OnClick = [this] { ButtonPreluareDocClick(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button1->OnClick = [this] { Button1Click(); };
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Import, this);
 }
 
-TfCorvanta::~TfCorvanta() { corvanta::unregisterWorkWindow(this); }
+TfCorvanta::~TfCorvanta() = default;
 
 void TfCorvanta::createErrorList() {
     dsTirsaInsDocErr = errorQuery_.get();
     dsTirsaInsDocErr->Name = QStringLiteral("dsTirsaInsDocErr");
     dsTirsaInsDocErr->Connection = dmCon->conDalmor;
-    dsTirsaInsDocErr->SetSQL({"select * ", "from tirsa_ins_doc_err", "order by id_doc,", "         tip_doc", ";"});
+    dsTirsaInsDocErr->SetSQL(corvanta::sqlLines(corvanta::fcorvanta_sql::kTirsaInsDocErr));
     dsTirsaInsDocErrid_doc = &dsTirsaInsDocErr->AddField(QStringLiteral("id_doc"), ftInteger);
     dsTirsaInsDocErrtip_doc = &dsTirsaInsDocErr->AddField(QStringLiteral("tip_doc"), ftWideMemo);
     dsTirsaInsDocErrerr_msg = &dsTirsaInsDocErr->AddField(QStringLiteral("err_msg"), ftWideMemo);
@@ -67,50 +54,38 @@ void TfCorvanta::createErrorList() {
 }
 
 void TfCorvanta::createControls() {
-    Label2 = label(this, QStringLiteral("Preluare documente TIRSA"), 8, 8, true);
-    LabelDataIncep = label(this, QStringLiteral("Data inceput"), 8, 44);
+    Label2 = makeLabel(this, QStringLiteral("Preluare documente TIRSA"), 8, 8, kTitle);
+    LabelDataIncep = makeLabel(this, QStringLiteral("Data inceput"), 8, 44);
     cxDateEditDataIncep = new TcxDateEdit(this);
     cxDateEditDataIncep->SetBounds(90, 40, 121, 23);
-    LabelDataSf = label(this, QStringLiteral("Data sfarsit"), 8, 76);
+    LabelDataSf = makeLabel(this, QStringLiteral("Data sfarsit"), 8, 76);
     cxDateEditDataSf = new TcxDateEdit(this);
     cxDateEditDataSf->SetBounds(90, 72, 121, 23);
-    ButtonPreluareDoc = button(this, QStringLiteral("Preluare documente"), 224, 40, 136);
-    Button2 = button(this, QStringLiteral("Vezi Json Fact"), 224, 72, 136);
+    ButtonPreluareDoc = makeButton(this, QStringLiteral("Preluare documente"), 224, 40, 136);
+    Button2 = makeButton(this, QStringLiteral("Vezi Json Fact"), 224, 72, 136);
 
     Memo2 = new TMemo(this);
     Memo2->SetScrollBars(ssBoth);
     Memo2->SetBounds(368, 8, ClientWidth() - 376, 150);
     Memo2->SetAnchors(akLeft | akTop | akRight);
 
-    Label3 = label(this, QStringLiteral("Erori la preluarea documentelor "), 8, 172, true);
-    Button1 = button(this, QStringLiteral("Sync TirsaFact"), Label3->Left() + Label3->Width() + 12, 167, 136);
+    Label3 = makeLabel(this, QStringLiteral("Erori la preluarea documentelor "), 8, 172, kTitle);
+    Button1 = makeButton(this, QStringLiteral("Sync TirsaFact"), Label3->Left() + Label3->Width() + 12, 167, 136);
 
     cxGrid1 = new TcxGrid(this);
     cxGrid1->SetBounds(0, 198, ClientWidth(), ClientHeight() - 198);
     cxGrid1->SetAnchors(akLeft | akTop | akRight | akBottom);
-    TcxGridDBTableView* v = cxGrid1DBTableView1 = cxGrid1->CreateView();
-    v->Name = QStringLiteral("cxGrid1DBTableView1");
-    cxGrid1->AddLevel()->SetGridView(v);
+    TcxGridDBTableView* v = cxGrid1DBTableView1 = corvanta::addTableView(
+        cxGrid1, QStringLiteral("cxGrid1DBTableView1"), dmCon->GridTableViewStyleSheetDevExpress);
     v->BeginUpdate();
-    v->SetStyleSheet(dmCon->GridTableViewStyleSheetDevExpress);
-    v->Navigator()->SetVisible(true);
-    v->Navigator()->SetInfoPanelVisible(true);
-    v->FilterRow()->SetVisible(true);
-    v->FilterRow()->SetApplyChanges(fracImmediately);
+    corvanta::showNavigatorAndFilterRow(v);
     v->OptionsView()->SetGroupByBox(true);
     v->OptionsView()->SetIndicator(true);
     v->OptionsBehavior()->SetGoToNextCellOnEnter(true);
     v->DataController()->SetDataSource(dsouTirsaInsDocErr);
-    const auto column = [v](const char* field, int width) {
-        TcxGridDBColumn* c = v->CreateColumn();
-        c->Name = v->Name + QString::fromLatin1(field);
-        c->SetFieldName(QString::fromLatin1(field));
-        c->SetWidth(width);
-        return c;
-    };
-    cxGrid1DBTableView1id_doc = column("id_doc", 90);
-    cxGrid1DBTableView1tip_doc = column("tip_doc", 72);
-    cxGrid1DBTableView1err_msg = column("err_msg", 810);
+    cxGrid1DBTableView1id_doc = corvanta::addColumn(v, QStringLiteral("id_doc"), 90);
+    cxGrid1DBTableView1tip_doc = corvanta::addColumn(v, QStringLiteral("tip_doc"), 72);
+    cxGrid1DBTableView1err_msg = corvanta::addColumn(v, QStringLiteral("err_msg"), 810);
     v->EndUpdate();
 }
 
@@ -122,10 +97,7 @@ void TfCorvanta::FormShow() {
 void TfCorvanta::ButtonPreluareDocClick() {
     if (running_) return;
     running_ = true;
-    struct RunEnds {
-        bool& running;
-        ~RunEnds() { running = false; }
-    } runEnds{running_};
+    const auto runEnds = qScopeGuard([this] { running_ = false; });
 
     const TDateTime allowed = dmTirsa->dsConfigTirsadata_incep_import_fact->AsDateTime();
     if (cxDateEditDataIncep->Date() < allowed)

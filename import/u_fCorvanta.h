@@ -18,28 +18,28 @@ public:
     TfCorvanta();  // needs dmCon: the error list runs on dmCon->conDalmor
     ~TfCorvanta() override;
 
-    TLabel* Label2;  // "Preluare documente TIRSA"
-    TLabel* LabelDataIncep;
-    TcxDateEdit* cxDateEditDataIncep;
-    TLabel* LabelDataSf;
-    TcxDateEdit* cxDateEditDataSf;
-    TButton* ButtonPreluareDoc;  // "Preluare documente": runs the import
-    TButton* Button2;            // "Vezi Json Fact"
-    TMemo* Memo2;                // progress lines, or the last invoices reply
-    TLabel* Label3;              // "Erori la preluarea documentelor "
-    TButton* Button1;            // "Sync TirsaFact"
-    TcxGrid* cxGrid1;
-    TcxGridDBTableView* cxGrid1DBTableView1;
-    TcxGridDBColumn* cxGrid1DBTableView1id_doc;
-    TcxGridDBColumn* cxGrid1DBTableView1tip_doc;
-    TcxGridDBColumn* cxGrid1DBTableView1err_msg;
+    TLabel* Label2 = nullptr;  // "Preluare documente TIRSA"
+    TLabel* LabelDataIncep = nullptr;
+    TcxDateEdit* cxDateEditDataIncep = nullptr;
+    TLabel* LabelDataSf = nullptr;
+    TcxDateEdit* cxDateEditDataSf = nullptr;
+    TButton* ButtonPreluareDoc = nullptr;  // "Preluare documente": runs the import
+    TButton* Button2 = nullptr;            // "Vezi Json Fact"
+    TMemo* Memo2 = nullptr;                // progress lines, or the last invoices reply
+    TLabel* Label3 = nullptr;              // "Erori la preluarea documentelor "
+    TButton* Button1 = nullptr;            // "Sync TirsaFact"
+    TcxGrid* cxGrid1 = nullptr;
+    TcxGridDBTableView* cxGrid1DBTableView1 = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1id_doc = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1tip_doc = nullptr;
+    TcxGridDBColumn* cxGrid1DBTableView1err_msg = nullptr;
 
     // What the import functions could not take; loaded at the end of a completed run.
-    TPgQuery* dsTirsaInsDocErr;
-    TPgDataSource* dsouTirsaInsDocErr;
-    TField* dsTirsaInsDocErrid_doc;
-    TField* dsTirsaInsDocErrtip_doc;
-    TField* dsTirsaInsDocErrerr_msg;
+    TPgQuery* dsTirsaInsDocErr = nullptr;
+    TPgDataSource* dsouTirsaInsDocErr = nullptr;
+    TField* dsTirsaInsDocErrid_doc = nullptr;
+    TField* dsTirsaInsDocErrtip_doc = nullptr;
+    TField* dsTirsaInsDocErrerr_msg = nullptr;
 
     // Presets the range: from the last import date of the settings to today.
     void FormShow();

@@ -5,10 +5,10 @@
 
 #include "import/TirsaFactColumns.h"
 #include "import/u_fTirsaFactData.h"
-#include "shell/WorkWindows.h"
 #include "shell/u_dmCon.h"
 
-#include <QColor>
+#include "platform/grid/GridBuilders.h"
+#include "platform/vcl/Builders.h"
 
 TfTirsaFact* fTirsaFact = nullptr;
 
@@ -16,41 +16,29 @@ using namespace corvanta::import;
 
 namespace {
 
-const QColor kDarkRed(0x80, 0, 0);
 constexpr int kLabelHeight = 18;
 constexpr int kLowGridHeight = 76;  // header and about two rows
 constexpr int kInvoiceGridWidth = 800;
 
-// The bold dark-red label that names the table a grid shows.
+// The label that names the table a grid shows.
 TLabel* tableLabel(QWidget* parent, const QString& caption, int left, int top) {
-    auto* l = new TLabel(parent);
-    l->SetCaption(caption);
-    l->setBold(true);
-    l->setFontColor(kDarkRed);
-    l->SetBounds(left, top, l->Width(), l->Height());
-    return l;
+    return corvanta::makeLabel(parent, caption, left, top, {.bold = true, .color = clMaroon});
 }
 
 // A grid with one data-aware view on the source, in the program's style, with the row
 // indicator; the columns come from the list.
 TcxGridDBTableView* makeGrid(TcxGrid* grid, const QString& viewName, TDataSource* source, const ColumnList& columns,
                              const QString& columnPrefix = {}) {
-    TcxGridDBTableView* view = grid->CreateView();
-    view->Name = viewName;
-    grid->AddLevel()->SetGridView(view);
+    TcxGridDBTableView* view = corvanta::addTableView(grid, viewName, dmCon->GridTableViewStyleSheetDevExpress);
     view->BeginUpdate();
-    view->SetStyleSheet(dmCon->GridTableViewStyleSheetDevExpress);
     view->OptionsView()->SetIndicator(true);
     view->OptionsView()->SetGroupByBox(false);
     view->DataController()->SetDataSource(source);
     int n = 0;
     for (const ColumnSpec& spec : columns) {
-        TcxGridDBColumn* c = view->CreateColumn();
-        const QString field = QString::fromLatin1(spec.field);
-        c->Name = columnPrefix.isEmpty() ? viewName + field : columnPrefix + QString::number(++n);
-        c->SetFieldName(field);
-        if (spec.caption) c->SetCaption(QString::fromLatin1(spec.caption));
-        c->SetWidth(spec.width);
+        TcxGridDBColumn* c = corvanta::addColumn(view, QString::fromLatin1(spec.field), spec.width,
+                                                 spec.caption ? QString::fromLatin1(spec.caption) : QString());
+        if (!columnPrefix.isEmpty()) c->Name = columnPrefix + QString::number(++n);
     }
     view->EndUpdate();
     return view;
@@ -75,19 +63,16 @@ TfTirsaFact::TfTirsaFact() : data_(std::make_unique<Data>()) {
     createLayout();
     OnShow = [this] { FormShow(); };
     ButtonStergeFact->OnClick = [this] { ButtonStergeFactClick(); };
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Viewer, this);
 }
 
-TfTirsaFact::~TfTirsaFact() { corvanta::unregisterWorkWindow(this); }
+TfTirsaFact::~TfTirsaFact() = default;
 
 void TfTirsaFact::createLayout() {
     constexpr int kSection = kLabelHeight + kLowGridHeight;
 
     // The five invoice details, tied to the bottom edge.
-    auto* bottom = new TPanel(this);
+    TPanel* bottom = corvanta::makePanel(this, alBottom, 5 * kSection + 4);
     bottom->setFrameVisible(false);
-    bottom->SetHeight(5 * kSection + 4);
-    bottom->SetAlign(alBottom);
     cxGrid2 = lowGrid(bottom, QStringLiteral("tirsa_fact_poz"), 2);
     cxGrid3 = lowGrid(bottom, QStringLiteral("tirsa_fact_booking"), 2 + kSection);
     cxGrid4 = lowGrid(bottom, QStringLiteral("tirsa_fact_purchase"), 2 + 2 * kSection);
@@ -96,13 +81,10 @@ void TfTirsaFact::createLayout() {
 
     // The invoices on the left, growing with the height; agency, parent agency and provider
     // on the right, growing with the width.
-    auto* top = new TPanel(this);
+    TPanel* top = corvanta::makePanel(this, alClient);
     top->setFrameVisible(false);
-    top->SetAlign(alClient);
     tableLabel(top, QStringLiteral("tirsa_fact"), 4, 6);
-    ButtonStergeFact = new TButton(top);
-    ButtonStergeFact->SetCaption(QStringLiteral("StergeFact"));
-    ButtonStergeFact->SetBounds(90, 2, 90, 25);
+    ButtonStergeFact = corvanta::makeButton(top, QStringLiteral("StergeFact"), 90, 2, 90);
     cxGrid1 = new TcxGrid(top);
     cxGrid1->SetBounds(0, 30, kInvoiceGridWidth, top->height() - 30);
     cxGrid1->SetAnchors(akLeft | akTop | akBottom);
@@ -119,10 +101,7 @@ void TfTirsaFact::createLayout() {
 
     cxGrid1DBTableView1 = makeGrid(cxGrid1, QStringLiteral("cxGrid1DBTableView1"), dsouTirsaFact, invoiceColumns());
     TcxGridDBTableView* invoices = cxGrid1DBTableView1;
-    invoices->Navigator()->SetVisible(true);
-    invoices->Navigator()->SetInfoPanelVisible(true);
-    invoices->FilterRow()->SetVisible(true);
-    invoices->FilterRow()->SetApplyChanges(fracImmediately);
+    corvanta::showNavigatorAndFilterRow(invoices);
     invoices->OptionsView()->SetGroupByBox(true);
     invoices->OptionsBehavior()->SetGoToNextCellOnEnter(true);
 

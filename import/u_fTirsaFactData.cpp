@@ -4,17 +4,22 @@
 
 #include "import/TirsaFactColumns.h"
 #include "import/u_fTirsaFactData.h"
+#include "import/u_fTirsaFactSql.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
+#include <span>
+
 using namespace corvanta::import;
+using namespace corvanta::tirsafact_sql;
 
 namespace {
 
 // A read-only query on the company connection with its data source.
-void declareQuery(TPgQuery& query, TPgDataSource& source, const char* name, const QStringList& sql) {
+void declareQuery(TPgQuery& query, TPgDataSource& source, const char* name, std::span<const char* const> sql) {
     query.Name = QString::fromLatin1(name);
     query.Connection = dmCon->conDalmor;
-    query.SetSQL(sql);
+    query.SetSQL(corvanta::sqlLines(sql));
     source.Name = QStringLiteral("dsou") + query.Name.mid(2);
     source.SetDataSet(&query);
 }
@@ -34,23 +39,15 @@ void linkDetail(TPgQuery& detail, TPgDataSource& master, const char* masterField
 
 void TfTirsaFact::createData() {
     Data& d = *data_;
-    declareQuery(d.fact, d.factSource, "dsTirsaFact", {"select * ", "from tirsa_fact", "order by id", ";"});
-    declareQuery(d.poz, d.pozSource, "dsTirsaFactPoz",
-                 {"select * ", "from tirsa_fact_poz", "where invoice_id = :id", ";"});
-    declareQuery(d.booking, d.bookingSource, "dsTirsaFactBooking",
-                 {"select * ", "from tirsa_fact_booking", "where invoice_id = :id", ";"});
-    declareQuery(d.purchase, d.purchaseSource, "dsTirsaFactPurchase",
-                 {"select * ", "from tirsa_fact_purchase", "where invoice_id = :id", ";"});
-    declareQuery(d.purchasePoz, d.purchasePozSource, "dsTirsaFactPurchasePoz",
-                 {"select * ", "from tirsa_fact_purchase_poz", "where invoice_id = :id", ";"});
-    declareQuery(d.otherDoc, d.otherDocSource, "dsTirsaFactOtherDoc",
-                 {"select * ", "from tirsa_fact_other_doc", "where invoice_id = :id", ";"});
-    declareQuery(d.agencies, d.agenciesSource, "dsTirsaAgencies",
-                 {"select *", "from tirsa_agencies", "where id = :agency_id", ";"});
-    declareQuery(d.agencySup, d.agencySupSource, "dsWebAgencySup",
-                 {"select *", "from tirsa_agencies", "where id = :parent_id", ";"});
-    declareQuery(d.providers, d.providersSource, "dsTirsaProviders",
-                 {"select * ", "from tirsa_providers", "where provider_id = :provider_id", ";"});
+    declareQuery(d.fact, d.factSource, "dsTirsaFact", kTirsaFact);
+    declareQuery(d.poz, d.pozSource, "dsTirsaFactPoz", kTirsaFactPoz);
+    declareQuery(d.booking, d.bookingSource, "dsTirsaFactBooking", kTirsaFactBooking);
+    declareQuery(d.purchase, d.purchaseSource, "dsTirsaFactPurchase", kTirsaFactPurchase);
+    declareQuery(d.purchasePoz, d.purchasePozSource, "dsTirsaFactPurchasePoz", kTirsaFactPurchasePoz);
+    declareQuery(d.otherDoc, d.otherDocSource, "dsTirsaFactOtherDoc", kTirsaFactOtherDoc);
+    declareQuery(d.agencies, d.agenciesSource, "dsTirsaAgencies", kTirsaAgencies);
+    declareQuery(d.agencySup, d.agencySupSource, "dsWebAgencySup", kWebAgencySup);
+    declareQuery(d.providers, d.providersSource, "dsTirsaProviders", kTirsaProviders);
 
     declareFields(d.fact, invoiceColumns());
     declareFields(d.poz, positionColumns());
@@ -75,7 +72,7 @@ void TfTirsaFact::createData() {
     d.factSterge.Name = QStringLiteral("o_corvanta_fact_sterge");
     d.factSterge.StoredProcName = d.factSterge.Name;
     d.factSterge.Connection = dmCon->conDalmor;
-    d.factSterge.SetSQL({QStringLiteral("SELECT * FROM o_corvanta_fact_sterge(:pid)")});
+    d.factSterge.SetSQL(corvanta::sqlLines(kFactSterge));
     d.factSterge.AddParam(QStringLiteral("pid"), ftInteger);
 
     dsTirsaFact = &d.fact;

@@ -7,6 +7,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ReplyQuote.h"
 
+#include <QScopeGuard>
+
 TfrmProcTirsa* frmProcTirsa = nullptr;
 
 namespace {
@@ -151,10 +153,7 @@ void TfrmProcTirsa::callWithResponse(TPgStoredProc* function, const QString& bod
     TParam& response = function->ParamByName(QStringLiteral("presponse"));
     response.SetAsString(body);
     // A reply can be large: the parameter lets go of it once the call is over.
-    struct Release {
-        TParam& param;
-        ~Release() { param.Clear(); }
-    } release{response};
+    const auto release = qScopeGuard([&response] { response.Clear(); });
     function->ExecProc();
 }
 

@@ -19,16 +19,16 @@ public:
     TfrmProcTirsa();  // needs dmCon: the stored functions run on dmCon->conDalmor
     ~TfrmProcTirsa() override;
 
-    TRESTClient* RESTClient1;
-    TRESTRequest* RESTRequest1;
-    TRESTResponse* RESTResponse1;
+    TRESTClient* RESTClient1 = nullptr;
+    TRESTRequest* RESTRequest1 = nullptr;
+    TRESTResponse* RESTResponse1 = nullptr;
 
-    TPgStoredProc* o_corvanta_get_agencies;      // presponse
-    TPgStoredProc* o_corvanta_get_providers;     // presponse
-    TPgStoredProc* o_corvanta_get_invoices;      // pemitent, presponse
-    TPgStoredProc* o_corvanta_scrie_factC;       // pemitent
-    TPgStoredProc* o_corvanta_get_other_doc;     // presponse
-    TPgStoredProc* o_corvanta_scrie_factC_Rosu;  // pemitent
+    TPgStoredProc* o_corvanta_get_agencies = nullptr;      // presponse
+    TPgStoredProc* o_corvanta_get_providers = nullptr;     // presponse
+    TPgStoredProc* o_corvanta_get_invoices = nullptr;      // pemitent, presponse
+    TPgStoredProc* o_corvanta_scrie_factC = nullptr;       // pemitent
+    TPgStoredProc* o_corvanta_get_other_doc = nullptr;     // presponse
+    TPgStoredProc* o_corvanta_scrie_factC_Rosu = nullptr;  // pemitent
 
     QString vToken;     // sent by every data call; replaced by each successful GetToken
     QString vJsonFact;  // body of the last invoices reply that passed the status test

@@ -20,9 +20,9 @@ public:
 
     // One SMTP client for every mail call. The TLS mode and authentication type are set only
     // on ports 465 and 587; other ports keep the values the latest such call left.
-    TScSMTPClient* ScSMTPClient1;
+    TScSMTPClient* ScSMTPClient1 = nullptr;
     // The report server's caller; each report call sets its options and URL anew.
-    THTTPRIO* HTTPRIOPrintDoc;
+    THTTPRIO* HTTPRIOPrintDoc = nullptr;
 
     // Outcome of the latest mail call: true when the message went out.
     bool da_nu_transmis = false;

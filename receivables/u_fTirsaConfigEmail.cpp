@@ -1,22 +1,18 @@
 #include "receivables/u_fTirsaConfigEmail.h"
 
+#include "receivables/u_fTirsaConfigEmailSql.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
-#include <QColor>
+#include "platform/vcl/Builders.h"
 
 TfTirsaConfigEmail* fTirsaConfigEmail = nullptr;
 
+using corvanta::makeLabel;
+
 namespace {
 
-const QColor kMaroon(0x80, 0, 0);
-
-TLabel* boldLabel(QWidget* parent, const QString& caption, int left, int top) {
-    auto* label = new TLabel(parent);
-    label->setBold(true);
-    label->SetCaption(caption);
-    label->SetBounds(left, top, label->Width(), label->Height());
-    return label;
-}
+const corvanta::LabelStyle kBold{.bold = true};
 
 }  // namespace
 
@@ -35,20 +31,16 @@ void TfTirsaConfigEmail::createControls() {
     constexpr int kMargin = 16;
     const int half = (ClientWidth() - 3 * kMargin) / 2;
 
-    Label2 = new TLabel(this);
-    Label2->setBold(true);
-    Label2->setFontColor(kMaroon);
-    Label2->setFontPointSize(12);
-    Label2->SetCaption(QStringLiteral("Setari email \"client statement\""));
-    Label2->SetBounds(kMargin, 12, Label2->Width(), Label2->Height());
+    Label2 = makeLabel(this, QStringLiteral("Setari email \"client statement\""), kMargin, 12,
+                       {.bold = true, .color = clMaroon, .pointSize = 12});
 
-    Label1 = boldLabel(this, QStringLiteral("Adrese de email CC (carbon copy)"), kMargin, 48);
+    Label1 = makeLabel(this, QStringLiteral("Adrese de email CC (carbon copy)"), kMargin, 48, kBold);
     MemoCCemail = new TMemo(this);
     MemoCCemail->SetBounds(kMargin, 68, ClientWidth() - 2 * kMargin, 72);  // about four lines
     MemoCCemail->SetAnchors(akLeft | akTop | akRight);
 
-    Label3 = boldLabel(this, QStringLiteral("Body romana"), kMargin, 152);
-    Label4 = boldLabel(this, QStringLiteral("Body engleza"), 2 * kMargin + half, 152);
+    Label3 = makeLabel(this, QStringLiteral("Body romana"), kMargin, 152, kBold);
+    Label4 = makeLabel(this, QStringLiteral("Body engleza"), 2 * kMargin + half, 152, kBold);
     const int bodiesTop = 172;
     const int bodiesHeight = ClientHeight() - bodiesTop - 56;
     MemoTextEmailRomana = new TMemo(this);
@@ -60,10 +52,8 @@ void TfTirsaConfigEmail::createControls() {
     // Texts longer than the memos scroll.
     for (TMemo* memo : {MemoCCemail, MemoTextEmailRomana, MemoTextEmailEngleza}) memo->SetScrollBars(ssVertical);
 
-    Button1 = new TButton(this);
+    Button1 = corvanta::makeButton(this, QStringLiteral("Salveaza"), kMargin, ClientHeight() - 40, 100, 28);
     Button1->setBold(true);
-    Button1->SetCaption(QStringLiteral("Salveaza"));
-    Button1->SetBounds(kMargin, ClientHeight() - 40, 100, 28);
     Button1->SetAnchors(akLeft | akBottom);
     Button1->SetDefault(true);
     Button1->SetModalResult(mrOk);
@@ -83,7 +73,7 @@ void TfTirsaConfigEmail::createQuery() {
     dsConfigTirsa = configQuery_.get();
     dsConfigTirsa->Name = QStringLiteral("dsConfigTirsa");
     dsConfigTirsa->Connection = dmCon->conDalmor;
-    dsConfigTirsa->SetSQL({"select *", "from config_tirsa", ";"});
+    dsConfigTirsa->SetSQL(corvanta::sqlLines(corvanta::configemail_sql::kConfigTirsa));
     dsConfigTirsa->UpdatingTable = QStringLiteral("config_tirsa");
     dsConfigTirsa->KeyFields = QStringLiteral("base_url_tirsa");
     auto field = [this](const char* name, TFieldType type) { return &dsConfigTirsa->AddField(QString::fromLatin1(name), type); };

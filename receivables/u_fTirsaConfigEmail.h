@@ -15,27 +15,27 @@ public:
     TfTirsaConfigEmail();  // needs dmCon: the query runs on dmCon->conDalmor
     ~TfTirsaConfigEmail() override;
 
-    TLabel* Label2;  // title
-    TLabel* Label1;
-    TMemo* MemoCCemail;
-    TLabel* Label3;
-    TMemo* MemoTextEmailRomana;
-    TLabel* Label4;
-    TMemo* MemoTextEmailEngleza;
-    TButton* Button1;  // "Salveaza", modal result OK
+    TLabel* Label2 = nullptr;  // title
+    TLabel* Label1 = nullptr;
+    TMemo* MemoCCemail = nullptr;
+    TLabel* Label3 = nullptr;
+    TMemo* MemoTextEmailRomana = nullptr;
+    TLabel* Label4 = nullptr;
+    TMemo* MemoTextEmailEngleza = nullptr;
+    TButton* Button1 = nullptr;  // "Salveaza", modal result OK
 
     // config_tirsa; a posted edit updates the row of the same base_url_tirsa (or inserts one
     // when the table was empty). Closed at rest.
-    TPgQuery* dsConfigTirsa;
-    TField* dsConfigTirsabase_url_tirsa;
-    TField* dsConfigTirsausername_tirsa;
-    TField* dsConfigTirsapass_tirsa;
-    TField* dsConfigTirsaaccount_code_tirsa;
-    TField* dsConfigTirsadata_incep_import_fact;
-    TField* dsConfigTirsadata_ultim_import_fact;
-    TField* dsConfigTirsaemail_client_statement_body_ro;
-    TField* dsConfigTirsaemail_client_statement_body_en;
-    TField* dsConfigTirsaemail_client_statement_cc;
+    TPgQuery* dsConfigTirsa = nullptr;
+    TField* dsConfigTirsabase_url_tirsa = nullptr;
+    TField* dsConfigTirsausername_tirsa = nullptr;
+    TField* dsConfigTirsapass_tirsa = nullptr;
+    TField* dsConfigTirsaaccount_code_tirsa = nullptr;
+    TField* dsConfigTirsadata_incep_import_fact = nullptr;
+    TField* dsConfigTirsadata_ultim_import_fact = nullptr;
+    TField* dsConfigTirsaemail_client_statement_body_ro = nullptr;
+    TField* dsConfigTirsaemail_client_statement_body_en = nullptr;
+    TField* dsConfigTirsaemail_client_statement_cc = nullptr;
 
     void FormShow();
     void MemoCCemailChange();

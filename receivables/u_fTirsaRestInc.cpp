@@ -1,59 +1,34 @@
 // The receivables screen: its layout and the handlers of searching, exporting, the journal
-// panel, the e-mail texts and the statement report. The send buttons are in
-// u_fTirsaRestIncBatch.cpp, the grids in u_fTirsaRestIncGrids.cpp, the data in
-// u_fTirsaRestIncData.cpp.
+// panel, the e-mail texts, the statement report and the send buttons. The grids are in
+// u_fTirsaRestIncGrids.cpp, the data in u_fTirsaRestIncData.cpp; the send buttons hand their
+// work to the statement batch (StatementBatch.h).
 #include "receivables/u_fTirsaRestInc.h"
 
 #include "platform/shell/ShellExecute.h"
+#include "platform/vcl/Builders.h"
+#include "receivables/StatementBatch.h"
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestIncNames.h"
-#include "shell/WorkWindows.h"
-
-#include <QColor>
 
 #include <algorithm>
 
 TfTirsaRestInc* fTirsaRestInc = nullptr;
 
 using namespace corvanta::receivables;
+using corvanta::makeButton;
+using corvanta::makeLabel;
+using corvanta::makePanel;
 
 namespace {
 
-const QColor kMaroon(0x80, 0, 0);
 constexpr int kJournalWidthAtStart = 383;
 constexpr int kJournalWidthShown = 407;
 
-TPanel* panel(QWidget* parent, TAlign align, int size) {
-    auto* p = new TPanel(parent);
-    if (align == alTop || align == alBottom)
-        p->SetHeight(size);
-    else if (align == alLeft || align == alRight)
-        p->SetWidth(size);
-    p->SetAlign(align);
-    return p;
-}
-
-TLabel* label(QWidget* parent, const QString& caption, int left, int top) {
-    auto* l = new TLabel(parent);
-    l->SetCaption(caption);
-    l->SetBounds(left, top, l->Width(), l->Height());
-    return l;
-}
-
-TButton* button(QWidget* parent, const QString& caption, int left, int top, int width, int height = 25) {
-    auto* b = new TButton(parent);
-    b->SetCaption(caption);
-    b->SetBounds(left, top, width, height);
-    return b;
-}
-
 // "Ultimul fisier exportat: " followed by the path label that opens the file on a click.
 TLabel* pathLabel(QWidget* parent, const TLabel* before) {
-    auto* l = new TLabel(parent);
-    l->setUnderline(true);
+    TLabel* l = makeLabel(parent, QString(), before->Left() + before->Width() + 4, before->Top(), {.underline = true});
     l->setHandCursor(true);
-    l->SetBounds(before->Left() + before->Width() + 4, before->Top(), 0, 0);
     return l;
 }
 
@@ -78,27 +53,16 @@ TfTirsaRestInc::TfTirsaRestInc()
     saveDialog_ = std::make_unique<TSaveDialog>(this);
     SaveDialog1 = saveDialog_.get();
     bindHandlers();
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Receivables, this);
 }
 
-TfTirsaRestInc::~TfTirsaRestInc() {
-    corvanta::unregisterWorkWindow(this);
-    // The grids follow the datasets: they go before the datasets do.
-    delete cxGrid1;
-    delete cxGrid2;
-    delete cxGrid3;
-}
+TfTirsaRestInc::~TfTirsaRestInc() = default;
 
 void TfTirsaRestInc::createTopPanel() {
-    dxPanelTop = panel(this, alTop, 73);
+    dxPanelTop = makePanel(this, alTop, 73);
 
-    Label1 = new TLabel(dxPanelTop);
-    Label1->setBold(true);
-    Label1->setFontColor(kMaroon);
-    Label1->setFontPointSize(12);
-    Label1->SetCaption(QStringLiteral("Client Statement"));
-    Label1->SetBounds(8, 6, Label1->Width(), Label1->Height());
-    ButtonCauta = button(dxPanelTop, QStringLiteral("Cauta"), 8, 40, 120);
+    Label1 = makeLabel(dxPanelTop, QStringLiteral("Client Statement"), 8, 6,
+                       {.bold = true, .color = clMaroon, .pointSize = 12});
+    ButtonCauta = makeButton(dxPanelTop, QStringLiteral("Cauta"), 8, 40, 120);
 
     // The title's width follows the font; the memo starts after it and ends before the send
     // buttons, so that neither covers the other.
@@ -114,19 +78,18 @@ void TfTirsaRestInc::createTopPanel() {
                                   "SHIFT+Mouse left click sau CTRL+SHIFT+Mouse left click.\n"
                                   "2. Apasati butoanele de trimitere"));
 
-    ButtonTrimiteEmailPdf = button(dxPanelTop, QStringLiteral("Trimite email cu raport PDF ClientStatement"), kSendButtonsLeft, 6, 290, 28);
-    ButtonTrimiteEmailExcel = button(dxPanelTop, QStringLiteral("Trimite email cu Excel ClientStatement"), kSendButtonsLeft, 40, 290, 28);
-    Button7 = button(dxPanelTop, QStringLiteral("Config email"), 866, 6, 90, 28);
+    ButtonTrimiteEmailPdf = makeButton(dxPanelTop, QStringLiteral("Trimite email cu raport PDF ClientStatement"), kSendButtonsLeft, 6, 290, 28);
+    ButtonTrimiteEmailExcel = makeButton(dxPanelTop, QStringLiteral("Trimite email cu Excel ClientStatement"), kSendButtonsLeft, 40, 290, 28);
+    Button7 = makeButton(dxPanelTop, QStringLiteral("Config email"), 866, 6, 90, 28);
     constexpr int kCcMemoLeft = 1020;
-    Label7 = new TLabel(dxPanelTop);
-    Label7->SetCaption(QStringLiteral("CC email"));
+    Label7 = makeLabel(dxPanelTop, QStringLiteral("CC email"), 0, 8);
     Label7->SetBounds(kCcMemoLeft - 4 - Label7->Width(), 8, Label7->Width(), Label7->Height());  // ends beside the memo
     MemoCC = new TMemo(dxPanelTop);
     MemoCC->SetBounds(kCcMemoLeft, 4, 150, 65);
     MemoCC->SetReadOnly(true);
     MemoCC->SetScrollBars(ssVertical);
-    Button2 = button(dxPanelTop, QStringLiteral("Vezi Raport"), 1178, 6, 134, 28);
-    Button4 = button(dxPanelTop, QStringLiteral("Jurnal email ON/OFF"), 1178, 40, 134, 28);
+    Button2 = makeButton(dxPanelTop, QStringLiteral("Vezi Raport"), 1178, 6, 134, 28);
+    Button4 = makeButton(dxPanelTop, QStringLiteral("Jurnal email ON/OFF"), 1178, 40, 134, 28);
 
     // On a screen narrower than the window, the window narrows: the buttons and the copy list
     // keep to the right edge and the instructions give up the width (their scroll bar shows
@@ -138,11 +101,11 @@ void TfTirsaRestInc::createTopPanel() {
 }
 
 void TfTirsaRestInc::createPartnersPanel() {
-    dxPanelPartRestInc = panel(this, alTop, 305);
-    dxPanelPartRestIncHeader = panel(dxPanelPartRestInc, alTop, 35);
-    Label3 = label(dxPanelPartRestIncHeader, QStringLiteral("Parteneri cu rest de incasat la zi"), 8, 10);
-    Button5 = button(dxPanelPartRestIncHeader, QStringLiteral("Export Excel"), 240, 5, 100);
-    Label5 = label(dxPanelPartRestIncHeader, QStringLiteral("Ultimul fisier exportat: "), 352, 10);
+    dxPanelPartRestInc = makePanel(this, alTop, 305);
+    dxPanelPartRestIncHeader = makePanel(dxPanelPartRestInc, alTop, 35);
+    Label3 = makeLabel(dxPanelPartRestIncHeader, QStringLiteral("Parteneri cu rest de incasat la zi"), 8, 10);
+    Button5 = makeButton(dxPanelPartRestIncHeader, QStringLiteral("Export Excel"), 240, 5, 100);
+    Label5 = makeLabel(dxPanelPartRestIncHeader, QStringLiteral("Ultimul fisier exportat: "), 352, 10);
     LabelPathSave = pathLabel(dxPanelPartRestIncHeader, Label5);
     createPartnersView();
 
@@ -153,23 +116,23 @@ void TfTirsaRestInc::createPartnersPanel() {
 }
 
 void TfTirsaRestInc::createDetailsAndJournal() {
-    dxPanelDetaliiSiJurnal = panel(this, alClient, 0);
+    dxPanelDetaliiSiJurnal = makePanel(this, alClient);
 
     // The journal first, so that the splitter aligned after it resizes it.
-    dxPanel_Jurnal = panel(dxPanelDetaliiSiJurnal, alRight, kJournalWidthAtStart);
-    Label2 = label(dxPanel_Jurnal, QStringLiteral("Jurnal email"), 8, 10);
-    Button1 = button(dxPanel_Jurnal, QStringLiteral("Clear jurnal"), kJournalWidthAtStart - 98, 5, 90);
+    dxPanel_Jurnal = makePanel(dxPanelDetaliiSiJurnal, alRight, kJournalWidthAtStart);
+    Label2 = makeLabel(dxPanel_Jurnal, QStringLiteral("Jurnal email"), 8, 10);
+    Button1 = makeButton(dxPanel_Jurnal, QStringLiteral("Clear jurnal"), kJournalWidthAtStart - 98, 5, 90);
     Button1->SetAnchors(akTop | akRight);
     createJournalView();
     Splitter2 = new TSplitter(dxPanelDetaliiSiJurnal);
     Splitter2->SetWidth(7);
     Splitter2->SetAlign(alRight);
 
-    dxPanelDetaliiRestInc = panel(dxPanelDetaliiSiJurnal, alClient, 0);
-    dxPanelDetaliiRestIncHeader = panel(dxPanelDetaliiRestInc, alTop, 35);
-    Label4 = label(dxPanelDetaliiRestIncHeader, QStringLiteral("Facturi neincasate"), 8, 10);
-    Button6 = button(dxPanelDetaliiRestIncHeader, QStringLiteral("Export Excel"), 240, 5, 100);
-    Label6 = label(dxPanelDetaliiRestIncHeader, QStringLiteral("Ultimul fisier exportat: "), 352, 10);
+    dxPanelDetaliiRestInc = makePanel(dxPanelDetaliiSiJurnal, alClient);
+    dxPanelDetaliiRestIncHeader = makePanel(dxPanelDetaliiRestInc, alTop, 35);
+    Label4 = makeLabel(dxPanelDetaliiRestIncHeader, QStringLiteral("Facturi neincasate"), 8, 10);
+    Button6 = makeButton(dxPanelDetaliiRestIncHeader, QStringLiteral("Export Excel"), 240, 5, 100);
+    Label6 = makeLabel(dxPanelDetaliiRestIncHeader, QStringLiteral("Ultimul fisier exportat: "), 352, 10);
     LabelPathSave2 = pathLabel(dxPanelDetaliiRestIncHeader, Label6);
     createInvoicesView();
 }
@@ -254,4 +217,26 @@ void TfTirsaRestInc::Button2Click() {
     requireSearch();
     fProcUtile->printRaportDoiParam(QString(), statementReportFilter(dsPartRestIncpartener->AsString()),
                                     kStatementReport, QStringLiteral("InstPlataD"), QStringLiteral("Open"), 1);
+}
+
+void TfTirsaRestInc::ButtonTrimiteEmailExcelClick() { sendStatements(StatementAttachment::Excel); }
+
+void TfTirsaRestInc::ButtonTrimiteEmailPdfClick() { sendStatements(StatementAttachment::Pdf); }
+
+void TfTirsaRestInc::sendStatements(StatementAttachment attachment) {
+    requireSearch();
+    sendStatementBatch({.partners = *dsPartRestInc,
+                        .partner = *dsPartRestIncpartener,
+                        .country = *dsPartRestInctara,
+                        .email = *dsPartRestIncemail_adr,
+                        .partnersView = *cxGrid2DBTableView1,
+                        .invoicesGrid = *cxGrid1,
+                        .stampNotice = *PgSQLUpdDataInstiintare,
+                        .copyList = *MemoCC,
+                        .journal = *dsMTJurnalEmail,
+                        .journalPartner = *dsMTJurnalEmailpartener,
+                        .journalSent = *dsMTJurnalEmailmail_trimis,
+                        .journalReason = *dsMTJurnalEmailmsg_err,
+                        .heldControls = {ButtonTrimiteEmailPdf, ButtonTrimiteEmailExcel, ButtonCauta, Button1, Button7}},
+                       attachment);
 }

@@ -3,17 +3,10 @@
 #include "receivables/u_fTirsaRestInc.h"
 #include "receivables/u_fTirsaRestIncSql.h"
 
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
 
 namespace {
-
-// The program's line lists as the dataset layer takes them.
-template <size_t N>
-QStringList Lines(const std::array<const char*, N>& lines) {
-    QStringList out;
-    for (const char* line : lines) out.append(QString::fromUtf8(line));
-    return out;
-}
 
 const QString kAmountFormat = QStringLiteral("#,##0");
 const QString kMoneyFormat = QStringLiteral("#,##0.00");
@@ -30,7 +23,7 @@ void TfTirsaRestInc::createQueries() {
     dsPartRestInc = partnersQuery_.get();
     dsPartRestInc->Name = QStringLiteral("dsPartRestInc");
     dsPartRestInc->Connection = dmCon->conDalmor;
-    dsPartRestInc->SetSQL(Lines(corvanta::restinc_sql::kPartners));
+    dsPartRestInc->SetSQL(corvanta::sqlLines(corvanta::restinc_sql::kPartners));
     TPgQuery& p = *dsPartRestInc;
     dsPartRestIncpartener = declare(p, "partener", ftWideString, 100);
     dsPartRestIncrest_echiv_eur = declare(p, "rest_echiv_eur", ftFloat, 0, kAmountFormat);
@@ -56,7 +49,7 @@ void TfTirsaRestInc::createQueries() {
     dsRestDeIncasat = invoicesQuery_.get();
     dsRestDeIncasat->Name = QStringLiteral("dsRestDeIncasat");
     dsRestDeIncasat->Connection = dmCon->conDalmor;
-    dsRestDeIncasat->SetSQL(Lines(corvanta::restinc_sql::kInvoices));
+    dsRestDeIncasat->SetSQL(corvanta::sqlLines(corvanta::restinc_sql::kInvoices));
     dsRestDeIncasat->ParamByName(QStringLiteral("partener")).SetDataType(ftWideString);
     dsRestDeIncasat->MasterFields = QStringLiteral("partener");
     dsRestDeIncasat->DetailFields = QStringLiteral("partener");
@@ -86,7 +79,7 @@ void TfTirsaRestInc::createQueries() {
     PgSQLUpdDataInstiintare = stampStatement_.get();
     PgSQLUpdDataInstiintare->Name = QStringLiteral("PgSQLUpdDataInstiintare");
     PgSQLUpdDataInstiintare->Connection = dmCon->conDalmor;
-    PgSQLUpdDataInstiintare->SetSQL(Lines(corvanta::restinc_sql::kStampNotice));
+    PgSQLUpdDataInstiintare->SetSQL(corvanta::sqlLines(corvanta::restinc_sql::kStampNotice));
     PgSQLUpdDataInstiintare->ParamByName(QStringLiteral("pPartener")).SetDataType(ftWideString);
 }
 

@@ -4,6 +4,12 @@
 
 #include "shell/u_dmCon.h"
 
+#include "platform/grid/GridBuilders.h"
+
+using corvanta::addColumn;
+using corvanta::addTableView;
+using corvanta::showNavigatorAndFilterRow;
+
 namespace {
 
 const QString kAmountFormat = QStringLiteral("#,##0");
@@ -20,28 +26,14 @@ struct Grid {
 Grid makeGrid(QWidget* parent, const QString& name, TDataSource* source) {
     auto* grid = new TcxGrid(parent);
     grid->SetAlign(alClient);
-    TcxGridDBTableView* view = grid->CreateView();
-    view->Name = name + QStringLiteral("DBTableView1");
-    TcxGridLevel* level = grid->AddLevel();
+    TcxGridDBTableView* view =
+        addTableView(grid, name + QStringLiteral("DBTableView1"), dmCon->GridTableViewStyleSheetDevExpress);
+    TcxGridLevel* level = grid->Levels(0);
     level->Name = name + QStringLiteral("Level1");
-    level->SetGridView(view);
-    view->SetStyleSheet(dmCon->GridTableViewStyleSheetDevExpress);
-    view->FilterRow()->SetVisible(true);
-    view->FilterRow()->SetApplyChanges(fracImmediately);
+    showNavigatorAndFilterRow(view);
     view->OptionsView()->SetIndicator(true);
-    view->Navigator()->SetVisible(true);
-    view->Navigator()->SetInfoPanelVisible(true);
     view->DataController()->SetDataSource(source);
     return {grid, level, view};
-}
-
-TcxGridDBColumn* column(TcxGridDBTableView* view, const char* field, const QString& caption = {}, int width = 0) {
-    TcxGridDBColumn* c = view->CreateColumn();
-    c->Name = view->Name + QString::fromLatin1(field);
-    c->SetFieldName(QString::fromLatin1(field));
-    if (!caption.isNull()) c->SetCaption(caption);
-    if (width > 0) c->SetWidth(width);
-    return c;
 }
 
 void footerSum(TcxGridDBTableView* view, TcxGridDBColumn* c, const QString& format) {
@@ -59,23 +51,33 @@ void TfTirsaRestInc::createPartnersView() {
     v->BeginUpdate();
     v->OptionsSelection()->SetMultiSelect(true);
     v->OptionsView()->SetFooter(true);
-    cxGrid2DBTableView1cod_partener = column(v, "cod_partener", QStringLiteral("Cod Part"), 70);
-    cxGrid2DBTableView1partener = column(v, "partener", QStringLiteral("Partner"), 220);
-    cxGrid2DBTableView1tara = column(v, "tara", QStringLiteral("Ctry"), 40);
-    cxGrid2DBTableView1email_adr = column(v, "email_adr", QStringLiteral("Email address"), 180);
-    cxGrid2DBTableView1data_email_instiintare_plata = column(v, "data_email_instiintare_plata", QStringLiteral("Last email"), 80);
-    cxGrid2DBTableView1rest_echiv_eur = column(v, "rest_echiv_eur", QStringLiteral("Invoiced EUR"), 90);
+    cxGrid2DBTableView1cod_partener = addColumn(v, QStringLiteral("cod_partener"), 70, QStringLiteral("Cod Part"));
+    cxGrid2DBTableView1partener = addColumn(v, QStringLiteral("partener"), 220, QStringLiteral("Partner"));
+    cxGrid2DBTableView1tara = addColumn(v, QStringLiteral("tara"), 40, QStringLiteral("Ctry"));
+    cxGrid2DBTableView1email_adr = addColumn(v, QStringLiteral("email_adr"), 180, QStringLiteral("Email address"));
+    cxGrid2DBTableView1data_email_instiintare_plata =
+        addColumn(v, QStringLiteral("data_email_instiintare_plata"), 80, QStringLiteral("Last email"));
+    cxGrid2DBTableView1rest_echiv_eur =
+        addColumn(v, QStringLiteral("rest_echiv_eur"), 90, QStringLiteral("Invoiced EUR"));
     cxGrid2DBTableView1urm_data_scadenta_nerestanta =
-        column(v, "urm_data_scadenta_nerestanta", QStringLiteral("Next DueDate"), 85);
+        addColumn(v, QStringLiteral("urm_data_scadenta_nerestanta"), 85, QStringLiteral("Next DueDate"));
     cxGrid2DBTableView1urm_data_scadenta_nerestanta->SetHorzAlignment(Qt::AlignRight);
-    cxGrid2DBTableView1nerestant_11_20_echiv_eur = column(v, "nerestant_11_20_echiv_eur", QStringLiteral("20-11"), 70);
-    cxGrid2DBTableView1nerestant_1_10_echiv_eur = column(v, "nerestant_1_10_echiv_eur", QStringLiteral("10-1"), 70);
-    cxGrid2DBTableView1restant_total_echiv_eur = column(v, "restant_total_echiv_eur", QStringLiteral("Due - EUR"), 90);
-    cxGrid2DBTableView1restant_0_15_echiv_eur = column(v, "restant_0_15_echiv_eur", QStringLiteral("0-15"), 70);
-    cxGrid2DBTableView1restant_16_30_echiv_eur = column(v, "restant_16_30_echiv_eur", QStringLiteral("16-30"), 70);
-    cxGrid2DBTableView1restant_31_60_echiv_eur = column(v, "restant_31_60_echiv_eur", QStringLiteral("31-60"), 70);
-    cxGrid2DBTableView1restant_61_90_echiv_eur = column(v, "restant_61_90_echiv_eur", QStringLiteral("61-90"), 70);
-    cxGrid2DBTableView1restant_peste_90_echiv_eur = column(v, "restant_peste_90_echiv_eur", QStringLiteral(">90"), 70);
+    cxGrid2DBTableView1nerestant_11_20_echiv_eur =
+        addColumn(v, QStringLiteral("nerestant_11_20_echiv_eur"), 70, QStringLiteral("20-11"));
+    cxGrid2DBTableView1nerestant_1_10_echiv_eur =
+        addColumn(v, QStringLiteral("nerestant_1_10_echiv_eur"), 70, QStringLiteral("10-1"));
+    cxGrid2DBTableView1restant_total_echiv_eur =
+        addColumn(v, QStringLiteral("restant_total_echiv_eur"), 90, QStringLiteral("Due - EUR"));
+    cxGrid2DBTableView1restant_0_15_echiv_eur =
+        addColumn(v, QStringLiteral("restant_0_15_echiv_eur"), 70, QStringLiteral("0-15"));
+    cxGrid2DBTableView1restant_16_30_echiv_eur =
+        addColumn(v, QStringLiteral("restant_16_30_echiv_eur"), 70, QStringLiteral("16-30"));
+    cxGrid2DBTableView1restant_31_60_echiv_eur =
+        addColumn(v, QStringLiteral("restant_31_60_echiv_eur"), 70, QStringLiteral("31-60"));
+    cxGrid2DBTableView1restant_61_90_echiv_eur =
+        addColumn(v, QStringLiteral("restant_61_90_echiv_eur"), 70, QStringLiteral("61-90"));
+    cxGrid2DBTableView1restant_peste_90_echiv_eur =
+        addColumn(v, QStringLiteral("restant_peste_90_echiv_eur"), 70, QStringLiteral(">90"));
     footerSum(v, cxGrid2DBTableView1rest_echiv_eur, kAmountFormat);
     footerSum(v, cxGrid2DBTableView1nerestant_11_20_echiv_eur, kAmountFormat);
     footerSum(v, cxGrid2DBTableView1nerestant_1_10_echiv_eur, kAmountFormat);
@@ -98,25 +100,27 @@ void TfTirsaRestInc::createInvoicesView() {
     v->OptionsView()->SetGroupFooters(gfAlwaysVisible);
     v->OptionsBehavior()->SetGoToNextCellOnEnter(true);
     // Grouped by partner, due date and currency; the three columns show only as group rows.
-    cxGrid1DBTableView1partener = column(v, "partener", QStringLiteral("Partner"));
-    cxGrid1DBTableView1data_scadenta = column(v, "data_scadenta", QStringLiteral("DueDate"));
-    cxGrid1DBTableView1moneda = column(v, "moneda", QStringLiteral("Currency"));
+    cxGrid1DBTableView1partener = addColumn(v, QStringLiteral("partener"), 0, QStringLiteral("Partner"));
+    cxGrid1DBTableView1data_scadenta = addColumn(v, QStringLiteral("data_scadenta"), 0, QStringLiteral("DueDate"));
+    cxGrid1DBTableView1moneda = addColumn(v, QStringLiteral("moneda"), 0, QStringLiteral("Currency"));
     for (TcxGridDBColumn* grouped : {cxGrid1DBTableView1partener, cxGrid1DBTableView1data_scadenta, cxGrid1DBTableView1moneda})
         grouped->SetVisible(false);
     cxGrid1DBTableView1partener->SetGroupIndex(0);
     cxGrid1DBTableView1data_scadenta->SetGroupIndex(1);
     cxGrid1DBTableView1moneda->SetGroupIndex(2);
-    cxGrid1DBTableView1data_doc = column(v, "data_doc", QStringLiteral("InvoiceDate"), 80);
-    cxGrid1DBTableView1nr_doc = column(v, "nr_doc", QStringLiteral("InvoiceNo"), 90);
-    cxGrid1DBTableView1rest_mon_com = column(v, "rest_mon_com", QStringLiteral("RemainingPayment"), 110);
-    cxGrid1DBTableView1val_mon = column(v, "val_mon", QStringLiteral("InvoiceAmount"), 100);
-    cxGrid1DBTableView1com_int = column(v, "com_int", QStringLiteral("Booking"), 90);
-    cxGrid1DBTableView1start_date = column(v, "start_date", QStringLiteral("Check-in"), 80);
-    cxGrid1DBTableView1end_date = column(v, "end_date", QStringLiteral("Check-out"), 80);
-    cxGrid1DBTableView1leader_name = column(v, "leader_name", QStringLiteral("Leader"), 120);
-    cxGrid1DBTableView1item_name = column(v, "item_name", QStringLiteral("Hotel"), 140);
-    cxGrid1DBTableView1country_name = column(v, "country_name", QStringLiteral("Country"), 90);
-    cxGrid1DBTableView1agency_reference = column(v, "agency_reference", QStringLiteral("AgencyReference"), 110);
+    cxGrid1DBTableView1data_doc = addColumn(v, QStringLiteral("data_doc"), 80, QStringLiteral("InvoiceDate"));
+    cxGrid1DBTableView1nr_doc = addColumn(v, QStringLiteral("nr_doc"), 90, QStringLiteral("InvoiceNo"));
+    cxGrid1DBTableView1rest_mon_com =
+        addColumn(v, QStringLiteral("rest_mon_com"), 110, QStringLiteral("RemainingPayment"));
+    cxGrid1DBTableView1val_mon = addColumn(v, QStringLiteral("val_mon"), 100, QStringLiteral("InvoiceAmount"));
+    cxGrid1DBTableView1com_int = addColumn(v, QStringLiteral("com_int"), 90, QStringLiteral("Booking"));
+    cxGrid1DBTableView1start_date = addColumn(v, QStringLiteral("start_date"), 80, QStringLiteral("Check-in"));
+    cxGrid1DBTableView1end_date = addColumn(v, QStringLiteral("end_date"), 80, QStringLiteral("Check-out"));
+    cxGrid1DBTableView1leader_name = addColumn(v, QStringLiteral("leader_name"), 120, QStringLiteral("Leader"));
+    cxGrid1DBTableView1item_name = addColumn(v, QStringLiteral("item_name"), 140, QStringLiteral("Hotel"));
+    cxGrid1DBTableView1country_name = addColumn(v, QStringLiteral("country_name"), 90, QStringLiteral("Country"));
+    cxGrid1DBTableView1agency_reference =
+        addColumn(v, QStringLiteral("agency_reference"), 110, QStringLiteral("AgencyReference"));
     // Adds the amounts as they are, whatever currencies a group holds. An invoice with several
     // bookings shows on one row per booking; its remaining amount counts once per group.
     v->DataController()->Summary()->DefaultGroupSummaryItems()->Add(
@@ -137,9 +141,9 @@ void TfTirsaRestInc::createJournalView() {
     cxGrid3->SetAnchors(akLeft | akTop | akRight | akBottom);
     v->BeginUpdate();
     v->OptionsView()->SetGroupByBox(false);
-    cxGrid3DBTableView1partener = column(v, "partener", QString(), 150);
-    cxGrid3DBTableView1mail_trimis = column(v, "mail_trimis", QString(), 70);
-    cxGrid3DBTableView1msg_err = column(v, "msg_err", QString(), 1200);  // long reasons stay readable
+    cxGrid3DBTableView1partener = addColumn(v, QStringLiteral("partener"), 150);
+    cxGrid3DBTableView1mail_trimis = addColumn(v, QStringLiteral("mail_trimis"), 70);
+    cxGrid3DBTableView1msg_err = addColumn(v, QStringLiteral("msg_err"), 1200);  // long reasons stay readable
     TcxGridViewNavigator* nav = v->Navigator();
     for (TcxNavigatorButton b : {nbFirst, nbPrior, nbNext, nbNextPage, nbLast, nbFilter}) nav->SetButtonVisible(b, true);
     for (TcxNavigatorButton b : {nbInsert, nbAppend, nbDelete, nbEdit, nbPost, nbCancel, nbSaveBookmark, nbGotoBookmark})

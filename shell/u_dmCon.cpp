@@ -1,6 +1,8 @@
 #include "shell/u_dmCon.h"
 
 #include "shell/ProgramSettings.h"
+#include "shell/SqlLines.h"
+#include "shell/u_dmConSql.h"
 
 #include <initializer_list>
 #include <utility>
@@ -66,7 +68,8 @@ void TdmCon::createConnections() {
 }
 
 void TdmCon::createQueries() {
-    auto query = [this](const char* name, QStringList sql) {
+    using namespace corvanta::dmcon_sql;
+    auto query = [this](const char* name, const QStringList& sql) {
         TPgQuery* q = own(std::make_unique<TPgQuery>());
         q->Name = QString::fromLatin1(name);
         q->Connection = conDalmor;
@@ -74,8 +77,7 @@ void TdmCon::createQueries() {
         return q;
     };
 
-    dsEmitent = query("dsEmitent", {"select *", "from emitent", "where emitent = :pEmitent",
-                                    "  and operator_parola = :pP", ";"});
+    dsEmitent = query("dsEmitent", corvanta::sqlLines(kEmitent));
     dsEmitent->ParamByName(QStringLiteral("pEmitent")).SetDataType(ftWideString);
     dsEmitent->ParamByName(QStringLiteral("pP")).SetDataType(ftWideString);
     dsEmitentemitent = &dsEmitent->AddField(QStringLiteral("emitent"), ftWideString);
@@ -107,24 +109,20 @@ void TdmCon::createQueries() {
     declareFields(*dsEmitent, {"ci_data_elib", "data_ins"}, ftDate);
     declareFields(*dsEmitent, {"data_export", "data_import"}, ftDateTime);
 
-    dsAplicatieMob = query("dsAplicatieMob", {"select *", "from aplicatie_mob",
-                                              "where lower(aplicatie_mob) = lower(:pAplicatieMob)",
-                                              "  and activ", ";"});
+    dsAplicatieMob = query("dsAplicatieMob", corvanta::sqlLines(kAplicatieMob));
     dsAplicatieMob->ParamByName(QStringLiteral("pAplicatieMob")).SetDataType(ftWideString);
     dsAplicatieMobaplicatie_mob = &dsAplicatieMob->AddField(QStringLiteral("aplicatie_mob"), ftWideString);
     dsAplicatieMobactiv = &dsAplicatieMob->AddField(QStringLiteral("activ"), ftBoolean);
     dsAplicatieMobobs = &dsAplicatieMob->AddField(QStringLiteral("obs"), ftWideMemo);
 
-    dsAplicatieMobEmitent = query("dsAplicatieMobEmitent",
-                                  {"select *", "from aplicatie_mob_emitent", "where emitent = :pEmitent",
-                                   "  and lower(aplicatie_mob) = lower(:pAplicatieMob)", ";"});
+    dsAplicatieMobEmitent = query("dsAplicatieMobEmitent", corvanta::sqlLines(kAplicatieMobEmitent));
     dsAplicatieMobEmitent->ParamByName(QStringLiteral("pEmitent")).SetDataType(ftWideString);
     dsAplicatieMobEmitent->ParamByName(QStringLiteral("pAplicatieMob")).SetDataType(ftWideString);
     dsAplicatieMobEmitentaplicatie_mob = &dsAplicatieMobEmitent->AddField(QStringLiteral("aplicatie_mob"), ftWideString);
     dsAplicatieMobEmitentemitent = &dsAplicatieMobEmitent->AddField(QStringLiteral("emitent"), ftWideString);
     dsAplicatieMobEmitentrol = &dsAplicatieMobEmitent->AddField(QStringLiteral("rol"), ftWideMemo);
 
-    dsEu = query("dsEu", {"select *", "from eu", ";"});
+    dsEu = query("dsEu", corvanta::sqlLines(kEu));
     dsEujas_ip = &dsEu->AddField(QStringLiteral("jas_ip"), ftWideMemo);
     declareFields(*dsEu, {"jas_ip_ext"}, ftWideMemo);
     declareFields(*dsEu,
@@ -170,9 +168,7 @@ void TdmCon::createStatements() {
     PgSQLInsertDocEmail = own(std::make_unique<TPgSQL>());
     PgSQLInsertDocEmail->Name = QStringLiteral("PgSQLInsertDocEmail");
     PgSQLInsertDocEmail->Connection = conDalmor;
-    PgSQLInsertDocEmail->SetSQL({"insert into doc_email (data_doc,", "tip_doc,", "nr_doc,", "emitent,",
-                                 "email_adr)", "values (:pDataDoc,", ":pTipDoc,", ":pNrDoc,", ":pEmitent,",
-                                 ":pEmailAdr)", ";"});
+    PgSQLInsertDocEmail->SetSQL(corvanta::sqlLines(corvanta::dmcon_sql::kInsertDocEmail));
     PgSQLInsertDocEmail->ParamByName(QStringLiteral("pDataDoc")).SetDataType(ftDate);
     for (const char* name : {"pTipDoc", "pNrDoc", "pEmitent", "pEmailAdr"})
         PgSQLInsertDocEmail->ParamByName(QString::fromLatin1(name)).SetDataType(ftWideString);

@@ -18,58 +18,58 @@ public:
     ~TdmCon() override;
 
     // Company database; the login points it at the company's server, port and database.
-    TPgConnection* conDalmor;
+    TPgConnection* conDalmor = nullptr;
     // Company directory; only the login's company lookup runs on it.
-    TPgConnection* conDalmorMob;
+    TPgConnection* conDalmorMob = nullptr;
 
     // The logged-in user (parameters pEmitent, pP).
-    TPgQuery* dsEmitent;
-    TField* dsEmitentemitent;
-    TField* dsEmitentoperator_parola;
-    TField* dsEmitenteu_punct_lucru;
-    TField* dsEmitentem_email_adr;
-    TField* dsEmitentem_outgoing_email_server;
-    TField* dsEmitentem_outgoing_email_port;
-    TField* dsEmitentem_outgoing_email_secure;
-    TField* dsEmitentem_outgoing_email_user;
-    TField* dsEmitentem_outgoing_email_psw;
+    TPgQuery* dsEmitent = nullptr;
+    TField* dsEmitentemitent = nullptr;
+    TField* dsEmitentoperator_parola = nullptr;
+    TField* dsEmitenteu_punct_lucru = nullptr;
+    TField* dsEmitentem_email_adr = nullptr;
+    TField* dsEmitentem_outgoing_email_server = nullptr;
+    TField* dsEmitentem_outgoing_email_port = nullptr;
+    TField* dsEmitentem_outgoing_email_secure = nullptr;
+    TField* dsEmitentem_outgoing_email_user = nullptr;
+    TField* dsEmitentem_outgoing_email_psw = nullptr;
 
     // Is the application enabled (parameter pAplicatieMob).
-    TPgQuery* dsAplicatieMob;
-    TField* dsAplicatieMobaplicatie_mob;
-    TField* dsAplicatieMobactiv;
-    TField* dsAplicatieMobobs;
+    TPgQuery* dsAplicatieMob = nullptr;
+    TField* dsAplicatieMobaplicatie_mob = nullptr;
+    TField* dsAplicatieMobactiv = nullptr;
+    TField* dsAplicatieMobobs = nullptr;
 
     // May the user use the application (parameters pEmitent, pAplicatieMob).
-    TPgQuery* dsAplicatieMobEmitent;
-    TField* dsAplicatieMobEmitentaplicatie_mob;
-    TField* dsAplicatieMobEmitentemitent;
-    TField* dsAplicatieMobEmitentrol;
+    TPgQuery* dsAplicatieMobEmitent = nullptr;
+    TField* dsAplicatieMobEmitentaplicatie_mob = nullptr;
+    TField* dsAplicatieMobEmitentemitent = nullptr;
+    TField* dsAplicatieMobEmitentrol = nullptr;
 
     // The company's own record.
-    TPgQuery* dsEu;
-    TField* dsEujas_ip;
+    TPgQuery* dsEu = nullptr;
+    TField* dsEujas_ip = nullptr;
 
     // One row of the e-mail log (parameters pDataDoc date; pTipDoc, pNrDoc, pEmitent, pEmailAdr).
-    TPgSQL* PgSQLInsertDocEmail;
+    TPgSQL* PgSQLInsertDocEmail = nullptr;
 
     // Styles of every grid view of the program.
-    TcxStyleRepository* cxStyleRepository1;
-    TcxStyle* cxStyle1;
-    TcxStyle* cxStyle2;
-    TcxStyle* cxStyle3;
-    TcxStyle* cxStyle4;
-    TcxStyle* cxStyle5;
-    TcxStyle* cxStyle6;
-    TcxStyle* cxStyle7;
-    TcxStyle* cxStyle8;
-    TcxStyle* cxStyle9;
-    TcxStyle* cxStyle10;
-    TcxStyle* cxStyle11;
-    TcxStyle* cxStyle12;
-    TcxStyle* cxStyle13;
-    TcxStyle* cxStyle14;
-    TcxGridTableViewStyleSheet* GridTableViewStyleSheetDevExpress;
+    TcxStyleRepository* cxStyleRepository1 = nullptr;
+    TcxStyle* cxStyle1 = nullptr;
+    TcxStyle* cxStyle2 = nullptr;
+    TcxStyle* cxStyle3 = nullptr;
+    TcxStyle* cxStyle4 = nullptr;
+    TcxStyle* cxStyle5 = nullptr;
+    TcxStyle* cxStyle6 = nullptr;
+    TcxStyle* cxStyle7 = nullptr;
+    TcxStyle* cxStyle8 = nullptr;
+    TcxStyle* cxStyle9 = nullptr;
+    TcxStyle* cxStyle10 = nullptr;
+    TcxStyle* cxStyle11 = nullptr;
+    TcxStyle* cxStyle12 = nullptr;
+    TcxStyle* cxStyle13 = nullptr;
+    TcxStyle* cxStyle14 = nullptr;
+    TcxGridTableViewStyleSheet* GridTableViewStyleSheetDevExpress = nullptr;
 
     // Login values: glNumeFirma is written at the start of every login attempt, the others
     // once a login has passed its checks. Never cleared.

@@ -1,34 +1,26 @@
 #include "shell/u_fCorvanta_Menu.h"
 
-#include "import/u_dmTirsa.h"
-#include "shell/WorkWindows.h"
+#include "shell/ModuleRegistry.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_frmLogin.h"
 
-#include <QColor>
+#include "platform/vcl/Builders.h"
 
 TfCorvanta_Menu* fCorvanta_Menu = nullptr;
 
 namespace {
 
 const QString kVersionText = QStringLiteral("Corvanta v. 16.04.2025");
-const QColor kMaroon(0x80, 0, 0);
 
 TLabel* versionLabel(QWidget* parent) {
-    auto* label = new TLabel(parent);
-    label->SetCaption(kVersionText);
-    label->setBold(true);
-    label->setFontColor(kMaroon);
+    TLabel* label = corvanta::makeLabel(parent, kVersionText, 0, 14, {.bold = true, .color = clMaroon});
     label->SetBounds(parent->width() - label->Width() - 12, 14, label->Width(), label->Height());
     label->SetAnchors(akTop | akRight);
     return label;
 }
 
 TButton* menuButton(QWidget* parent, const QString& caption, int top) {
-    auto* button = new TButton(parent);
-    button->SetCaption(caption);
-    button->SetBounds(12, top, 161, 25);
-    return button;
+    return corvanta::makeButton(parent, caption, 12, top, 161);
 }
 
 void showWorkWindow(corvanta::WorkWindow which) {
@@ -44,20 +36,13 @@ TfCorvanta_Menu::TfCorvanta_Menu() {
     SetClientWidth(380);
     SetClientHeight(347);
 
-    PanelLogin = new TPanel(this);
-    PanelLogin->SetAlign(alTop);
-    PanelLogin->SetHeight(45);
-    ButtonLogin = new TButton(PanelLogin);
-    ButtonLogin->SetCaption(QStringLiteral("Login"));
-    ButtonLogin->SetBounds(12, 10, 75, 25);
+    PanelLogin = corvanta::makePanel(this, alTop, 45);
+    ButtonLogin = corvanta::makeButton(PanelLogin, QStringLiteral("Login"), 12, 10, 75);
     ButtonLogin->OnClick = [this] { ButtonLoginClick(); };
     Label1 = versionLabel(PanelLogin);
 
-    PanelMenu = new TPanel(this);
-    PanelMenu->SetAlign(alClient);
-    LabelNumeFirma = new TLabel(PanelMenu);
-    LabelNumeFirma->setBold(true);
-    LabelNumeFirma->SetBounds(12, 14, 0, 0);
+    PanelMenu = corvanta::makePanel(this, alClient);
+    LabelNumeFirma = corvanta::makeLabel(PanelMenu, QString(), 12, 14, {.bold = true});
     Label2 = versionLabel(PanelMenu);
     ButtonPreluareDoc = menuButton(PanelMenu, QStringLiteral("Preluare documente TIRSA"), 48);
     ButtonVizualizareDoc = menuButton(PanelMenu, QStringLiteral("Vizualizare documente TIRSA"), 80);
@@ -79,7 +64,8 @@ void TfCorvanta_Menu::ButtonLoginClick() {
     PanelLogin->SetVisible(false);
     PanelMenu->SetVisible(true);
     LabelNumeFirma->SetCaption(dmCon->glNumeFirma);
-    dmTirsa->dsConfigTirsa->Open();
+    // What the modules do after a login (the import module opens its platform settings).
+    corvanta::runAfterLoginSteps();
 }
 
 void TfCorvanta_Menu::ButtonPreluareDocClick() { showWorkWindow(corvanta::WorkWindow::Import); }

@@ -10,15 +10,15 @@ class TfCorvanta_Menu : public TForm {
 public:
     TfCorvanta_Menu();
 
-    TPanel* PanelLogin;
-    TButton* ButtonLogin;
-    TLabel* Label1;  // version
-    TPanel* PanelMenu;
-    TLabel* LabelNumeFirma;
-    TLabel* Label2;  // version
-    TButton* ButtonPreluareDoc;
-    TButton* ButtonVizualizareDoc;
-    TButton* ButtonRestDeIncasat;
+    TPanel* PanelLogin = nullptr;
+    TButton* ButtonLogin = nullptr;
+    TLabel* Label1 = nullptr;  // version
+    TPanel* PanelMenu = nullptr;
+    TLabel* LabelNumeFirma = nullptr;
+    TLabel* Label2 = nullptr;  // version
+    TButton* ButtonPreluareDoc = nullptr;
+    TButton* ButtonVizualizareDoc = nullptr;
+    TButton* ButtonRestDeIncasat = nullptr;
 
     void FormCreate();
     void ButtonLoginClick();

@@ -3,8 +3,11 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Hash.h"
 #include "platform/shell/AppDataFolders.h"
+#include "platform/vcl/Builders.h"
 #include "platform/vcl/TApplication.h"
+#include "shell/SqlLines.h"
 #include "shell/u_dmCon.h"
+#include "shell/u_frmLoginSql.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,15 +27,9 @@ TfrmLogin::TfrmLogin()
     SetClientWidth(296);
     SetClientHeight(150);
 
-    Label1 = new TLabel(this);
-    Label1->SetCaption(QStringLiteral("Company"));
-    Label1->SetBounds(16, 19, Label1->Width(), Label1->Height());
-    Label2 = new TLabel(this);
-    Label2->SetCaption(QStringLiteral("UserName"));
-    Label2->SetBounds(16, 51, Label2->Width(), Label2->Height());
-    Label3 = new TLabel(this);
-    Label3->SetCaption(QStringLiteral("Password"));
-    Label3->SetBounds(16, 83, Label3->Width(), Label3->Height());
+    Label1 = corvanta::makeLabel(this, QStringLiteral("Company"), 16, 19);
+    Label2 = corvanta::makeLabel(this, QStringLiteral("UserName"), 16, 51);
+    Label3 = corvanta::makeLabel(this, QStringLiteral("Password"), 16, 83);
 
     Edit1 = new TEdit(this);
     Edit1->SetBounds(96, 16, 184, 24);
@@ -42,9 +39,7 @@ TfrmLogin::TfrmLogin()
     Edit3->SetBounds(96, 80, 184, 24);
     Edit3->SetPasswordChar(QLatin1Char('*'));
 
-    Button1 = new TButton(this);
-    Button1->SetCaption(QStringLiteral("Login"));
-    Button1->SetBounds(196, 114, 84, 26);
+    Button1 = corvanta::makeButton(this, QStringLiteral("Login"), 196, 114, 84, 26);
     Button1->SetDefault(true);
     Button1->OnClick = [this] { Button1Click(); };
 
@@ -63,7 +58,7 @@ TfrmLogin::TfrmLogin()
     dsDalmorMobil = directoryQuery_.get();
     dsDalmorMobil->Name = QStringLiteral("dsDalmorMobil");
     dsDalmorMobil->Connection = dmCon->conDalmorMob;
-    dsDalmorMobil->SetSQL({"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"});
+    dsDalmorMobil->SetSQL(corvanta::sqlLines(corvanta::frmlogin_sql::kDalmorMobil));
     dsDalmorMobil->ParamByName(QStringLiteral("pNumeFirma")).SetDataType(ftWideString);
     dsDalmorMobilnume_firma = &dsDalmorMobil->AddField(QStringLiteral("nume_firma"), ftWideString, 200);
     dsDalmorMobilip = &dsDalmorMobil->AddField(QStringLiteral("ip"), ftWideMemo);

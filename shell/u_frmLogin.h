@@ -18,30 +18,30 @@ public:
     TfrmLogin();
     ~TfrmLogin() override;
 
-    TLabel* Label1;
-    TLabel* Label2;
-    TLabel* Label3;
-    TEdit* Edit1;    // company name, bound to dsLogin.company
-    TEdit* Edit2;    // user name, bound to dsLogin.username
-    TEdit* Edit3;    // password, bound to nothing
-    TButton* Button1;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TEdit* Edit1 = nullptr;  // company name, bound to dsLogin.company
+    TEdit* Edit2 = nullptr;  // user name, bound to dsLogin.username
+    TEdit* Edit3 = nullptr;  // password, bound to nothing
+    TButton* Button1 = nullptr;
 
     // The remembered login: at most one record, saved to and loaded from the file.
-    TFDMemTable* dsLogin;
-    TField* dsLogincompany;
-    TField* dsLoginusername;
-    TLinkControlToField* LinkControlToField1;  // Edit1 <-> company
-    TLinkControlToField* LinkControlToField2;  // Edit2 <-> username
+    TFDMemTable* dsLogin = nullptr;
+    TField* dsLogincompany = nullptr;
+    TField* dsLoginusername = nullptr;
+    TLinkControlToField* LinkControlToField1 = nullptr;  // Edit1 <-> company
+    TLinkControlToField* LinkControlToField2 = nullptr;  // Edit2 <-> username
 
     // The company directory row of the typed company name (parameter pNumeFirma).
-    TPgQuery* dsDalmorMobil;
-    TField* dsDalmorMobilnume_firma;
-    TField* dsDalmorMobilip;
-    TField* dsDalmorMobilport;
-    TField* dsDalmorMobildb_name;
-    TField* dsDalmorMobilactiv;
-    TField* dsDalmorMobilm_site;
-    TField* dsDalmorMobilpw_hash_type;
+    TPgQuery* dsDalmorMobil = nullptr;
+    TField* dsDalmorMobilnume_firma = nullptr;
+    TField* dsDalmorMobilip = nullptr;
+    TField* dsDalmorMobilport = nullptr;
+    TField* dsDalmorMobildb_name = nullptr;
+    TField* dsDalmorMobilactiv = nullptr;
+    TField* dsDalmorMobilm_site = nullptr;
+    TField* dsDalmorMobilpw_hash_type = nullptr;
 
     void FormShow();
     void Button1Click();

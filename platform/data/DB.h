@@ -1,6 +1,7 @@
 #pragma once
 // The dataset layer: fields, parameters, datasets with a current record, data sources.
 // Queries on PostgreSQL are in PgQuery.h, the memory table in MemTable.h.
+#include "platform/data/DataSetEvents.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
@@ -58,23 +59,6 @@ enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 enum TLocateOption : unsigned { loCaseInsensitive = 1u, loPartialKey = 2u };
 using TLocateOptions = unsigned;  // loCaseInsensitive | loPartialKey, or {} for an exact match
-
-struct TDataSetEvent {
-    enum Kind {
-        Opened,          // rows loaded; current row is `row` (-1 when empty)
-        Closed,          // no rows, fields read as null
-        Refreshed,       // rows re-read (also a detail re-run); current row is `row`
-        Scrolled,        // the current row moved to `row`
-        RecordChanged,   // values of `row` changed (`field` index, or -1 for the whole row)
-        RecordInserted,  // a new row was added at `row` (Append); it is the current row
-        RecordRemoved,   // row `row` went away (an appended row cancelled)
-        StateChanged,    // State() changed (browse, edit, insert)
-        Destroying,      // the dataset is being destroyed: drop every pointer to it
-    };
-    Kind kind;
-    int row = -1;
-    int field = -1;
-};
 
 class TDataSet;
 
@@ -226,11 +210,11 @@ public:
 
     void Open();           // no effect when already open
     void Close();          // no effect when closed; a pending edit is discarded
-    bool Active() const { return state_ != dsInactive; }
-    void SetActive(bool active) { active ? Open() : Close(); }
+    void SetActive(bool active);
     // Re-reads the rows; the current record keeps its position, clamped to the new count.
     // A failure closes the dataset and raises.
     void Refresh();
+    bool Active() const { return state_ != dsInactive; }
 
     int RecordCount() const;  // 0 when closed
     int RecNo() const;        // 1-based; 0 when closed or empty
@@ -242,7 +226,7 @@ public:
     void Prior();
     bool Eof() const;
     bool Bof() const;
-    bool IsEmpty() const { return RecordCount() == 0; }
+    bool IsEmpty() const;
     int CurrentRow() const { return Active() ? cur_ : -1; }  // 0-based, -1 for none
 
     // Moves to the first row whose fields ("a;b") equal the values; returns whether found.
@@ -275,10 +259,10 @@ public:
     QVariant RowValue(int row, int fieldIndex) const;
     QString RowText(int row, int fieldIndex) const;  // as TField::DisplayText
 
-    // Change notifications for grids and bound controls. The callback runs synchronously;
-    // an exception it throws propagates to the caller of the operation.
-    int Subscribe(std::function<void(const TDataSetEvent&)> callback);
-    void Unsubscribe(int id);
+    // Change notifications for grids, bound controls and detail queries. The callback runs
+    // synchronously; an exception it throws propagates to the caller of the operation. It is
+    // called until the returned handle dies or is reset.
+    [[nodiscard]] corvanta::data::Subscription Subscribe(corvanta::data::DataSetCallback callback);
 
 protected:
     // Loads rows (SetFetched/AppendRow) and binds fields; may throw. Called while inactive.
@@ -304,7 +288,7 @@ protected:
     QString Qualified(const QString& message) const;  // "<Name>: message"
     const corvanta::data::FetchedRows* Fetched() const { return fetched_.get(); }
     // A row's value in its stored type (see TParam::RawValue); null -> QVariant().
-    QVariant StoredRowValue(int row, int fieldIndex) const { return StoredValue(row, *fields_.at(fieldIndex)); }
+    QVariant StoredRowValue(int row, int fieldIndex) const;
     std::vector<std::unique_ptr<TField>>& FieldList() { return fields_; }
 
 private:
@@ -315,7 +299,6 @@ private:
     void SetCurrent(int row);
     void ChangeState(TDataSetState state);
     void CheckActive() const;
-    void RemoveUnsubscribed();
 
     std::vector<std::unique_ptr<TField>> fields_;
     std::unique_ptr<corvanta::data::FetchedRows> fetched_;
@@ -332,10 +315,8 @@ private:
     bool hadOwnRow_ = false;
     std::vector<bool> modified_;
 
-    std::vector<std::pair<int, std::function<void(const TDataSetEvent&)>>> subscribers_;
-    int nextSubscriber_ = 1;
-    int notifying_ = 0;
-    bool unsubscribed_ = false;
+    // Shared with the subscriptions' handles only so that they can tell when it is gone.
+    std::shared_ptr<corvanta::data::Subscribers> subscribers_ = std::make_shared<corvanta::data::Subscribers>();
 };
 
 // Points controls and detail queries at a dataset.

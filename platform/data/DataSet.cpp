@@ -1,18 +1,10 @@
+// Opening, closing and refreshing a dataset, and moving its current record.
 #include "platform/data/DB.h"
 #include "platform/data/Values.h"
 
 #include <algorithm>
 
 using namespace corvanta::data;
-
-namespace {
-// Keeps the notification depth right when a callback throws.
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-};
-}  // namespace
 
 TDataSet::TDataSet() = default;
 
@@ -24,15 +16,9 @@ TDataSet::~TDataSet() {
     }
 }
 
-QString TDataSet::Qualified(const QString& message) const {
-    return Name.isEmpty() ? message : Name + QStringLiteral(": ") + message;
-}
-
-void TDataSet::CheckActive() const {
-    if (!Active()) throw EDatabaseError(Qualified(QStringLiteral("Cannot perform this operation on a closed dataset")));
-}
-
 // ---- opening and closing -------------------------------------------------------------
+
+void TDataSet::SetActive(bool active) { active ? Open() : Close(); }
 
 void TDataSet::Open() {
     if (Active()) return;
@@ -97,105 +83,6 @@ void TDataSet::ResetRowsWhileOpen(std::function<void()> load) {
     bof_ = true;
     eof_ = cur_ < 0;
     Notify({TDataSetEvent::Refreshed, cur_, -1});
-}
-
-void TDataSet::ClearRows() {
-    fetched_.reset();
-    fetchedCount_ = 0;
-    changed_.clear();
-    own_.clear();
-    before_.clear();
-    modified_.clear();
-    if (state_ == dsEdit || state_ == dsInsert) state_ = dsBrowse;
-}
-
-void TDataSet::SetFetched(std::unique_ptr<FetchedRows> rows) {
-    fetchedCount_ = rows ? rows->Count() : 0;
-    fetched_ = std::move(rows);
-}
-
-void TDataSet::AppendRow(Row row) {
-    row.resize(fields_.size());
-    own_.push_back(std::move(row));
-}
-
-// ---- fields ---------------------------------------------------------------------------
-
-TField* TDataSet::FindField(const QString& name) const {
-    for (const auto& f : fields_)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
-    return nullptr;
-}
-
-TField& TDataSet::FieldByName(const QString& name) const {
-    if (TField* f = FindField(name)) return *f;
-    throw EDatabaseError(Qualified(QStringLiteral("Field '%1' not found").arg(name)));
-}
-
-bool TDataSet::HasDeclaredFields() const {
-    return std::any_of(fields_.begin(), fields_.end(), [](const auto& f) { return f->declared_; });
-}
-
-TField& TDataSet::AddField(const QString& name, TFieldType type, int size) {
-    if (Active()) throw EDatabaseError(Qualified(QStringLiteral("Cannot perform this operation on an open dataset")));
-    if (!HasDeclaredFields()) fields_.clear();  // the columns of an earlier result give way
-    if (FindField(name)) throw EDatabaseError(Qualified(QStringLiteral("Duplicate field name '%1'").arg(name)));
-    auto field = std::make_unique<TField>(this, name, type, size, FieldCount());
-    field->declared_ = true;
-    fields_.push_back(std::move(field));
-    return *fields_.back();
-}
-
-void TDataSet::RemoveDynamicFields() {
-    if (!HasDeclaredFields()) fields_.clear();
-}
-
-TField& TDataSet::AddDynamicField(const QString& name, TFieldType type, int size) {
-    fields_.push_back(std::make_unique<TField>(this, name, type, size, FieldCount()));
-    return *fields_.back();
-}
-
-void TDataSet::BindField(TField& field, int column, SourceFormat source) {
-    field.column_ = column;
-    field.source_ = source;
-}
-
-// ---- rows -----------------------------------------------------------------------------
-
-int TDataSet::RecordCount() const {
-    return Active() ? fetchedCount_ + static_cast<int>(own_.size()) : 0;
-}
-
-const QVariant* TDataSet::OwnValue(int row, int field) const {
-    if (row >= fetchedCount_) {
-        const size_t index = static_cast<size_t>(row - fetchedCount_);
-        if (index >= own_.size()) return nullptr;
-        static const QVariant null;
-        const Row& r = own_[index];
-        return static_cast<size_t>(field) < r.size() ? &r[field] : &null;
-    }
-    if (changed_.empty()) return nullptr;
-    auto it = changed_.find(row);
-    return it == changed_.end() ? nullptr : &it->second.at(field);
-}
-
-QVariant TDataSet::StoredValue(int row, const TField& field) const {
-    if (!Active() || row < 0 || row >= RecordCount()) return {};
-    if (const QVariant* v = OwnValue(row, field.index_)) return *v;
-    if (!fetched_ || field.column_ < 0 || fetched_->IsNull(row, field.column_)) return {};
-    return ParseServerText(fetched_->Text(row, field.column_), field.source_, field.type_);
-}
-
-QVariant TDataSet::RowValue(int row, int fieldIndex) const {
-    if (fieldIndex < 0 || fieldIndex >= FieldCount()) return {};
-    const TField& f = *fields_[fieldIndex];
-    return ToQt(StoredValue(row, f), f.type_);
-}
-
-QString TDataSet::RowText(int row, int fieldIndex) const {
-    if (fieldIndex < 0 || fieldIndex >= FieldCount()) return {};
-    const TField& f = *fields_[fieldIndex];
-    return ToDisplayText(StoredValue(row, f), f.type_, f.DisplayFormat);
 }
 
 // ---- navigation -----------------------------------------------------------------------
@@ -308,147 +195,4 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLoc
 
 bool TDataSet::Locate(const QString& keyFields, const QVariant& value, TLocateOptions options) {
     return Locate(keyFields, QVariantList{value}, options);
-}
-
-// ---- editing --------------------------------------------------------------------------
-
-void TDataSet::ChangeState(TDataSetState state) {
-    if (state == state_) return;
-    state_ = state;
-    Notify({TDataSetEvent::StateChanged, cur_, -1});
-}
-
-bool TDataSet::Modified() const { return std::find(modified_.begin(), modified_.end(), true) != modified_.end(); }
-
-void TDataSet::Append() {
-    CheckActive();
-    CheckCanModify();
-    CheckBrowseMode();
-    own_.emplace_back(fields_.size());
-    before_.assign(fields_.size(), QVariant());
-    modified_.assign(fields_.size(), false);
-    state_ = dsInsert;
-    const int row = RecordCount() - 1;
-    bof_ = eof_ = false;
-    cur_ = row;
-    Notify({TDataSetEvent::RecordInserted, row, -1});
-    Notify({TDataSetEvent::Scrolled, row, -1});
-    Notify({TDataSetEvent::StateChanged, row, -1});
-}
-
-void TDataSet::Edit() {
-    CheckActive();
-    if (state_ == dsEdit || state_ == dsInsert) return;
-    CheckCanModify();
-    if (RecordCount() == 0 || cur_ < 0) {
-        Append();
-        return;
-    }
-    Row current(fields_.size());
-    for (size_t i = 0; i < fields_.size(); ++i) current[i] = StoredValue(cur_, *fields_[i]);
-    hadOwnRow_ = cur_ >= fetchedCount_ || changed_.count(cur_) > 0;
-    if (!hadOwnRow_) changed_.emplace(cur_, current);
-    before_ = std::move(current);
-    modified_.assign(fields_.size(), false);
-    ChangeState(dsEdit);
-}
-
-void TDataSet::EnsureEditing() {
-    CheckActive();
-    if (state_ == dsEdit || state_ == dsInsert) return;
-    if (IsEmpty()) Append();
-    else Edit();
-}
-
-void TDataSet::InternalPost(int, bool, const Row&, const std::vector<bool>&) {}
-
-void TDataSet::Post() {
-    CheckActive();
-    if (state_ != dsEdit && state_ != dsInsert)
-        throw EDatabaseError(Qualified(QStringLiteral("Dataset not in edit or insert mode")));
-    InternalPost(cur_, state_ == dsInsert, before_, modified_);  // on failure the edit stays pending
-    before_.clear();
-    modified_.clear();
-    ChangeState(dsBrowse);
-}
-
-void TDataSet::Cancel() {
-    if (state_ != dsEdit && state_ != dsInsert) return;
-    if (state_ == dsInsert) {
-        const int row = RecordCount() - 1;
-        own_.pop_back();
-        before_.clear();
-        modified_.clear();
-        state_ = dsBrowse;
-        const int count = RecordCount();
-        cur_ = count > 0 ? count - 1 : -1;
-        eof_ = count == 0;
-        Notify({TDataSetEvent::RecordRemoved, row, -1});
-        Notify({TDataSetEvent::Scrolled, cur_, -1});
-        Notify({TDataSetEvent::StateChanged, cur_, -1});
-        return;
-    }
-    if (cur_ >= fetchedCount_) own_[static_cast<size_t>(cur_ - fetchedCount_)] = before_;
-    else if (hadOwnRow_) changed_[cur_] = before_;
-    else changed_.erase(cur_);
-    before_.clear();
-    modified_.clear();
-    state_ = dsBrowse;
-    Notify({TDataSetEvent::RecordChanged, cur_, -1});
-    Notify({TDataSetEvent::StateChanged, cur_, -1});
-}
-
-void TDataSet::CheckBrowseMode() {
-    if (state_ != dsEdit && state_ != dsInsert) return;
-    if (Modified()) Post();
-    else Cancel();
-}
-
-void TDataSet::WriteValue(TField& field, QVariant stored) {
-    if (state_ != dsEdit && state_ != dsInsert)
-        throw EDatabaseError(Qualified(QStringLiteral("Dataset not in edit or insert mode")));
-    Row& row = cur_ >= fetchedCount_ ? own_[static_cast<size_t>(cur_ - fetchedCount_)] : changed_[cur_];
-    row.resize(fields_.size());
-    row[static_cast<size_t>(field.index_)] = std::move(stored);
-    modified_[static_cast<size_t>(field.index_)] = true;
-    Notify({TDataSetEvent::RecordChanged, cur_, field.index_});
-}
-
-// ---- notifications --------------------------------------------------------------------
-
-int TDataSet::Subscribe(std::function<void(const TDataSetEvent&)> callback) {
-    const int id = nextSubscriber_++;
-    subscribers_.emplace_back(id, std::move(callback));
-    return id;
-}
-
-void TDataSet::Unsubscribe(int id) {
-    for (auto& s : subscribers_) {
-        if (s.first == id) {
-            s.first = 0;
-            s.second = nullptr;
-            unsubscribed_ = true;
-        }
-    }
-    if (notifying_ == 0) RemoveUnsubscribed();
-}
-
-void TDataSet::RemoveUnsubscribed() {
-    if (!unsubscribed_) return;
-    subscribers_.erase(std::remove_if(subscribers_.begin(), subscribers_.end(), [](const auto& s) { return s.first == 0; }),
-                       subscribers_.end());
-    unsubscribed_ = false;
-}
-
-void TDataSet::Notify(const TDataSetEvent& event) {
-    if (subscribers_.empty()) return;
-    {
-        DepthGuard guard(notifying_);
-        for (size_t i = 0; i < subscribers_.size(); ++i) {
-            if (subscribers_[i].first == 0) continue;
-            auto callback = subscribers_[i].second;  // the list may grow while it runs
-            callback(event);
-        }
-    }
-    if (notifying_ == 0) RemoveUnsubscribed();
 }

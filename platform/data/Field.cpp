@@ -1,4 +1,5 @@
 #include "platform/data/DB.h"
+#include "platform/data/ServerText.h"
 #include "platform/data/Values.h"
 
 using namespace corvanta::data;

@@ -1,5 +1,6 @@
 #include "platform/data/MemTable.h"
 
+#include "platform/data/ServerText.h"
 #include "platform/data/Values.h"
 
 #include <QFile>

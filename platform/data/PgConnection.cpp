@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 namespace corvanta::data {
 void PgResultDeleter::operator()(pg_result* result) const { PQclear(result); }
@@ -140,12 +141,9 @@ void TPgConnection::Disconnect() { CloseIfOpen(); }
 PgResultPtr TPgConnection::Execute(const std::string& sql, const PgParamValues& params) {
     ReopenIfDead();
     Connect();
-    struct CloseAfter {
-        TPgConnection& c;
-        ~CloseAfter() {
-            if (c.Options.DisconnectedMode) c.CloseIfOpen();
-        }
-    } closeAfter{*this};
+    const auto closeAfter = qScopeGuard([this] {
+        if (Options.DisconnectedMode) CloseIfOpen();
+    });
 
     const int n = static_cast<int>(params.values.size());
     std::vector<const char*> values(static_cast<size_t>(n));

@@ -1,5 +1,6 @@
 #include "platform/data/PgQuery.h"
 
+#include "platform/data/ServerText.h"
 #include "platform/data/Values.h"
 
 #include <libpq-fe.h>
@@ -187,9 +188,8 @@ void TPgQuery::SetMasterSource(TDataSource* source) {
 }
 
 void TPgQuery::Detach() {
-    if (master_ && masterSubscription_) master_->Unsubscribe(masterSubscription_);
+    masterSubscription_.reset();
     master_ = nullptr;
-    masterSubscription_ = 0;
 }
 
 bool TPgQuery::MasterHasRow() const { return master_ && master_->Active() && master_->CurrentRow() >= 0; }
@@ -213,8 +213,7 @@ void TPgQuery::TakeMasterValues() {
 void TPgQuery::OnMasterEvent(const TDataSetEvent& event) {
     switch (event.kind) {
     case TDataSetEvent::Destroying:
-        master_ = nullptr;
-        masterSubscription_ = 0;
+        master_ = nullptr;  // the subscription goes with it
         return;
     case TDataSetEvent::Opened:
     case TDataSetEvent::Closed:

@@ -83,7 +83,7 @@ private:
     TParams params_;
     TDataSource* masterSource_ = nullptr;
     TDataSet* master_ = nullptr;
-    int masterSubscription_ = 0;
+    corvanta::data::Subscription masterSubscription_;
 };
 
 // A statement that returns no rows (INSERT, UPDATE, DELETE, DDL, a function call whose

@@ -1,5 +1,5 @@
 #include "platform/data/PgQuery.h"
-#include "platform/data/Values.h"
+#include "platform/data/ServerText.h"
 
 namespace corvanta::data {
 namespace {

@@ -1,11 +1,10 @@
 #pragma once
-// Conversions between the stored values of fields and parameters, server text, Qt types
-// and the As... readings. Stored types by field type: QString (strings, memo, unknown),
-// int (Smallint, Integer), qlonglong (Largeint), double (Float), bool (Boolean), and a
-// double of days (Date, DateTime).
+// Conversions between the stored values of fields and parameters, Qt types and the As...
+// readings, and a server's column text read into a stored value. Stored types by field
+// type: QString (strings, memo, unknown), int (Smallint, Integer), qlonglong (Largeint),
+// double (Float), bool (Boolean), and a double of days (Date, DateTime).
 #include "platform/data/DB.h"
 
-#include <QByteArray>
 #include <QVariant>
 
 #include <string_view>
@@ -15,12 +14,6 @@ namespace corvanta::data {
 // Server text of a column read into the stored type of `target`. Raises EConvertError
 // when the text does not fit.
 QVariant ParseServerText(std::string_view text, SourceFormat source, TFieldType target);
-
-// Fast readings of server text; false when the text is not of that form.
-bool ParseInteger(std::string_view text, qint64& value);
-bool ParseFloat(std::string_view text, double& value);
-bool ParseDateText(std::string_view text, long long& days);
-bool ParseTimestampText(std::string_view text, bool withZone, TDateTime& value);
 
 // The stored value of `from` as the stored value of `to` (null stays null).
 QVariant Convert(const QVariant& stored, TFieldType from, TFieldType to);
@@ -36,13 +29,5 @@ double ToFloat(const QVariant& stored, TFieldType type);
 bool ToBool(const QVariant& stored, TFieldType type);
 TDateTime ToDateTime(const QVariant& stored, TFieldType type);
 QString ToDisplayText(const QVariant& stored, TFieldType type, const QString& displayFormat);
-
-// Parameter values for libpq: type OID (0 lets the server decide) and text.
-unsigned int ServerType(TFieldType type);
-QByteArray ToServerText(const QVariant& stored, TFieldType type, bool unicode);
-
-// Date and timestamp text as the server and the memory-table file write them.
-QString DateText(long long days);
-QString TimestampText(TDateTime value, QChar separator);
 
 }  // namespace corvanta::data

@@ -1,25 +1,15 @@
 #include "platform/grid/Controller.h"
 
-#include "platform/grid/TableView.h"
 #include "platform/vcl/Guard.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include <algorithm>
 
 using corvanta::grid::RowRef;
 using Change = TcxGridDBDataController::Change;
-
-namespace {
-// Clears a flag on every way out of a scope.
-struct FlagScope {
-    bool& flag;
-    bool old;
-    explicit FlagScope(bool& f) : flag(f), old(f) { flag = true; }
-    ~FlagScope() { flag = old; }
-};
-}  // namespace
 
 void TcxGridTableController::attach(QTableView* table) {
     table_ = table;
@@ -31,7 +21,7 @@ const std::vector<int>& TcxGridTableController::selectedRows() const {
     if (selectionValid_) return selected_;
     selected_.clear();
     if (table_ && table_->selectionModel()) {
-        const auto& rows = view_->DataController()->rows();
+        const auto& rows = data_->rows();
         for (const QItemSelectionRange& range : table_->selectionModel()->selection()) {
             for (int r = range.top(); r <= range.bottom(); ++r)
                 if (r < static_cast<int>(rows.size()) && rows[static_cast<size_t>(r)].kind == RowRef::Data)
@@ -50,7 +40,7 @@ TcxCustomGridRecord TcxGridTableController::SelectedRecords(int index) const {
     const auto& rows = selectedRows();
     if (index < 0 || index >= static_cast<int>(rows.size())) return {};
     const int row = rows[static_cast<size_t>(index)];
-    return {row, view_->DataController()->rows()[static_cast<size_t>(row)].index};
+    return {row, data_->rows()[static_cast<size_t>(row)].index};
 }
 
 void TcxGridTableController::selectRows(const std::vector<int>& rows, bool clearFirst) {
@@ -77,7 +67,7 @@ void TcxGridTableController::selectRows(const std::vector<int>& rows, bool clear
 
 void TcxGridTableController::SelectAll() {
     std::vector<int> rows;
-    const auto& all = view_->DataController()->rows();
+    const auto& all = data_->rows();
     for (int r = 0; r < static_cast<int>(all.size()); ++r)
         if (all[static_cast<size_t>(r)].kind == RowRef::Data) rows.push_back(r);
     selectRows(rows, true);
@@ -91,7 +81,7 @@ void TcxGridTableController::ClearSelection() {
 void TcxGridTableController::SelectRecords(const std::vector<int>& records, bool add) {
     std::vector<int> rows;
     for (int record : records) {
-        const int row = view_->DataController()->GetRowIndexByRecordIndex(record);
+        const int row = data_->GetRowIndexByRecordIndex(record);
         if (row >= 0) rows.push_back(row);
     }
     selectRows(rows, !add);
@@ -108,7 +98,7 @@ int TcxGridTableController::FocusedRowIndex() const {
 TcxCustomGridRecord TcxGridTableController::FocusedRecord() const {
     const int row = FocusedRowIndex();
     if (row < 0) return {};
-    const RowRef& ref = view_->DataController()->rows()[static_cast<size_t>(row)];
+    const RowRef& ref = data_->rows()[static_cast<size_t>(row)];
     return {row, ref.kind == RowRef::Data ? ref.index : -1};
 }
 
@@ -116,14 +106,14 @@ void TcxGridTableController::focusRow(int row, QItemSelectionModel::SelectionFla
     if (!table_) return;
     QAbstractItemModel* model = table_->model();
     if (row < 0 || row >= model->rowCount() || model->columnCount() == 0) {
-        FlagScope scope(syncing_);
+        const QScopedValueRollback<bool> syncing(syncing_, true);
         table_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         return;
     }
     const QModelIndex old = table_->selectionModel()->currentIndex();
     const int column = old.isValid() ? std::min(old.column(), model->columnCount() - 1) : 0;
     {
-        FlagScope scope(syncing_);
+        const QScopedValueRollback<bool> syncing(syncing_, true);
         table_->selectionModel()->setCurrentIndex(model->index(row, column), flags | QItemSelectionModel::Rows);
         selectionValid_ = false;
     }
@@ -132,12 +122,12 @@ void TcxGridTableController::focusRow(int row, QItemSelectionModel::SelectionFla
 }
 
 void TcxGridTableController::moveDataSetTo(int row) {
-    const auto& rows = view_->DataController()->rows();
+    const auto& rows = data_->rows();
     if (row < 0 || row >= static_cast<int>(rows.size()) || rows[static_cast<size_t>(row)].kind != RowRef::Data) return;
-    TDataSet* ds = view_->DataController()->DataSet();
+    TDataSet* ds = data_->DataSet();
     const int record = rows[static_cast<size_t>(row)].index;
     if (!ds || !ds->Active() || ds->CurrentRow() == record) return;
-    FlagScope scope(syncing_);
+    const QScopedValueRollback<bool> syncing(syncing_, true);
     ds->CheckBrowseMode();
     ds->MoveTo(record);
 }
@@ -147,18 +137,17 @@ void TcxGridTableController::SetFocusedRowIndex(int row) {
 }
 
 void TcxGridTableController::focusRecord(int record, bool keepSelection) {
-    TcxGridDBDataController* dc = view_->DataController();
     // Without multi-select the selection is the focused row.
-    const bool keep = keepSelection && view_->OptionsSelection()->MultiSelect();
+    const bool keep = keepSelection && selection_->MultiSelect();
     const auto flags = keep ? QItemSelectionModel::NoUpdate : QItemSelectionModel::ClearAndSelect;
-    if (dc->revealRecord(record)) {
-        focusRow(dc->GetRowIndexByRecordIndex(record), flags, true);
+    if (data_->revealRecord(record)) {
+        focusRow(data_->GetRowIndexByRecordIndex(record), flags, true);
         return;
     }
     // Not shown (filtered out): the dataset still moves there.
-    TDataSet* ds = dc->DataSet();
+    TDataSet* ds = data_->DataSet();
     if (ds && ds->Active() && record >= 0 && record < ds->RecordCount() && ds->CurrentRow() != record) {
-        FlagScope scope(syncing_);
+        const QScopedValueRollback<bool> syncing(syncing_, true);
         ds->MoveTo(record);
     }
 }
@@ -166,16 +155,15 @@ void TcxGridTableController::focusRecord(int record, bool keepSelection) {
 void TcxGridTableController::onCurrentRowChanged(int row) {
     selectionValid_ = false;
     if (!syncing_) corvanta::callGuarded([&] { moveDataSetTo(row); });
-    emit view_->focusChanged();
+    focusMoved_();
 }
 
 void TcxGridTableController::onDataSetScrolled(int record) {
     if (syncing_ || !table_) return;
-    TcxGridDBDataController* dc = view_->DataController();
-    const auto flags = view_->OptionsSelection()->MultiSelect() ? QItemSelectionModel::NoUpdate
+    const auto flags = selection_->MultiSelect() ? QItemSelectionModel::NoUpdate
                                                                   : QItemSelectionModel::ClearAndSelect;
-    if (dc->revealRecord(record)) focusRow(dc->GetRowIndexByRecordIndex(record), flags, false);
-    emit view_->focusChanged();
+    if (data_->revealRecord(record)) focusRow(data_->GetRowIndexByRecordIndex(record), flags, false);
+    focusMoved_();
 }
 
 // ---- keeping focus and selection over a rebuild -----------------------------------------
@@ -184,7 +172,7 @@ void TcxGridTableController::rowsAboutToChange(Change change) {
     savedRows_.clear();
     savedRecords_.clear();
     const auto& rows = selectedRows();
-    const auto& all = view_->DataController()->rows();
+    const auto& all = data_->rows();
     if (change == Change::DataRefreshed) {
         savedRows_ = rows;
     } else if (change != Change::DataReset) {
@@ -197,8 +185,7 @@ void TcxGridTableController::rowsAboutToChange(Change change) {
 void TcxGridTableController::rowsChanged(Change change) {
     if (!table_) return;
     selectionValid_ = false;
-    TcxGridDBDataController* dc = view_->DataController();
-    const auto& rows = dc->rows();
+    const auto& rows = data_->rows();
     const int rowCount = static_cast<int>(rows.size());
 
     if (change == Change::DataRefreshed) {
@@ -209,22 +196,22 @@ void TcxGridTableController::rowsChanged(Change change) {
     } else if (change != Change::DataReset) {
         std::vector<int> keep;
         for (int record : savedRecords_) {
-            const int r = dc->GetRowIndexByRecordIndex(record);
+            const int r = data_->GetRowIndexByRecordIndex(record);
             if (r >= 0) keep.push_back(r);
         }
         selectRows(keep, true);
     }
 
-    TDataSet* ds = dc->DataSet();
+    TDataSet* ds = data_->DataSet();
     const int current = ds && ds->Active() ? ds->CurrentRow() : -1;
     // Without multi-select the selection is the focused row.
-    const auto keepSelection = view_->OptionsSelection()->MultiSelect() ? QItemSelectionModel::NoUpdate
+    const auto keepSelection = selection_->MultiSelect() ? QItemSelectionModel::NoUpdate
                                                                          : QItemSelectionModel::ClearAndSelect;
     if (current < 0 || rowCount == 0) {
         focusRow(-1, keepSelection, false);
         return;
     }
-    int row = dc->GetRowIndexByRecordIndex(current);
+    int row = data_->GetRowIndexByRecordIndex(current);
     if (row >= 0) {
         focusRow(row, change == Change::DataReset ? QItemSelectionModel::ClearAndSelect : keepSelection, false);
         return;
@@ -234,8 +221,8 @@ void TcxGridTableController::rowsChanged(Change change) {
     const int firstRecordRow = [&] {
         for (int r = 0; r < rowCount; ++r)
             if (rows[static_cast<size_t>(r)].kind == RowRef::Group) {
-                const auto& node = dc->layout().nodes()[static_cast<size_t>(rows[static_cast<size_t>(r)].index)];
-                const auto& ordered = dc->layout().ordered();
+                const auto& node = data_->layout().nodes()[static_cast<size_t>(rows[static_cast<size_t>(r)].index)];
+                const auto& ordered = data_->layout().ordered();
                 if (std::find(ordered.begin() + node.begin, ordered.begin() + node.end, current) != ordered.begin() + node.end)
                     return r;
             }
@@ -264,7 +251,7 @@ int TcxGridTableController::pageRows() const {
 }
 
 void TcxGridTableController::goToDataRow(int from, int step) {
-    const auto& rows = view_->DataController()->rows();
+    const auto& rows = data_->rows();
     const int n = static_cast<int>(rows.size());
     const int dir = step >= 0 ? 1 : -1;
     int target = -1;
@@ -286,7 +273,7 @@ void TcxGridTableController::goToDataRow(int from, int step) {
 }
 
 void TcxGridTableController::GoToFirst() { goToDataRow(0, 1); }
-void TcxGridTableController::GoToLast() { goToDataRow(view_->DataController()->RowCount() - 1, -1); }
+void TcxGridTableController::GoToLast() { goToDataRow(data_->RowCount() - 1, -1); }
 void TcxGridTableController::GoToNext() { goToDataRow(FocusedRowIndex() + 1, 1); }
 void TcxGridTableController::GoToPrev() { goToDataRow(FocusedRowIndex() - 1, -1); }
 void TcxGridTableController::GoToNextPage() { goToDataRow(FocusedRowIndex() + pageRows(), 1); }

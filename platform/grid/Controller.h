@@ -2,13 +2,14 @@
 // The focused row and the selection of a table view. The focused data row and the dataset's
 // current record follow each other; the selection is a set of rows, read back top to bottom.
 #include "platform/grid/DataController.h"
+#include "platform/grid/TableOptions.h"
 
 #include <QItemSelectionModel>
 
+#include <functional>
 #include <vector>
 
 class QTableView;
-class TcxGridDBTableView;
 
 // A row of the view, as the controller hands it out.
 class TcxCustomGridRecord {
@@ -26,7 +27,11 @@ private:
 
 class TcxGridTableController {
 public:
-    explicit TcxGridTableController(TcxGridDBTableView* view) : view_(view) {}
+    // Works on the rows of `data` with the view's selection options; focusMoved runs whenever
+    // the focused row moves.
+    TcxGridTableController(TcxGridDBDataController* data, const TcxGridTableOptionsSelection* selection,
+                           std::function<void()> focusMoved)
+        : data_(data), selection_(selection), focusMoved_(std::move(focusMoved)) {}
     TcxGridTableController(const TcxGridTableController&) = delete;
     TcxGridTableController& operator=(const TcxGridTableController&) = delete;
 
@@ -71,7 +76,9 @@ private:
     int pageRows() const;
     void goToDataRow(int from, int step);
 
-    TcxGridDBTableView* view_;
+    TcxGridDBDataController* data_;
+    const TcxGridTableOptionsSelection* selection_;
+    std::function<void()> focusMoved_;
     QTableView* table_ = nullptr;
     bool syncing_ = false;
     mutable std::vector<int> selected_;

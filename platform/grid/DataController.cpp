@@ -1,6 +1,5 @@
 #include "platform/grid/DataController.h"
 
-#include "platform/grid/TableView.h"
 
 #include <algorithm>
 
@@ -32,8 +31,8 @@ int TcxDataControllerGroups::GroupingItemCount() const { return static_cast<int>
 
 // ---- data controller ----------------------------------------------------------------
 
-TcxGridDBDataController::TcxGridDBDataController(TcxGridDBTableView* view)
-    : view_(view), groups_(this), summary_([this] { rebuild(); }) {
+TcxGridDBDataController::TcxGridDBDataController(const corvanta::grid::DataLinks* links)
+    : links_(links), groups_(this), summary_([this] { rebuild(); }) {
     model_.onEvent = [this](const TDataSetEvent& e) { onDataSetEvent(e); };
 }
 
@@ -65,10 +64,10 @@ void TcxGridDBDataController::onDataSetEvent(const TDataSetEvent& event) {
         rebuild(Change::Records);
         break;
     case TDataSetEvent::Scrolled:
-        view_->Controller()->onDataSetScrolled(event.row);
+        links_->scrolled(event.row);
         break;
     case TDataSetEvent::StateChanged:
-        view_->dataSetStateChanged();
+        links_->stateChanged();
         break;
     }
 }
@@ -115,18 +114,18 @@ QString TcxGridDBDataController::DisplayTexts(int record, const TcxGridDBColumn*
     return f < 0 ? QString() : model_.text(record, f);
 }
 
-int TcxGridDBDataController::FocusedRowIndex() const { return view_->Controller()->FocusedRowIndex(); }
+int TcxGridDBDataController::FocusedRowIndex() const { return links_->focusedRow(); }
 
-int TcxGridDBDataController::FocusedRecordIndex() const { return view_->Controller()->FocusedRecord().RecordIndex(); }
+int TcxGridDBDataController::FocusedRecordIndex() const { return links_->focusedRecord(); }
 
-void TcxGridDBDataController::ChangeFocusedRecordIndex(int record) { view_->Controller()->focusRecord(record, true); }
+void TcxGridDBDataController::ChangeFocusedRecordIndex(int record) { links_->focusOnRecord(record); }
 
-void TcxGridDBDataController::ChangeFocusedRowIndex(int row) { view_->Controller()->SetFocusedRowIndex(row); }
+void TcxGridDBDataController::ChangeFocusedRowIndex(int row) { links_->focusOnRow(row); }
 
 std::vector<TcxGridDBColumn*> TcxGridDBDataController::groupingColumns() const {
     std::vector<TcxGridDBColumn*> cols;
-    for (int i = 0; i < view_->ColumnCount(); ++i)
-        if (view_->Columns(i)->GroupIndex() >= 0) cols.push_back(view_->Columns(i));
+    for (const auto& column : *links_->columns)
+        if (column->GroupIndex() >= 0) cols.push_back(column.get());
     std::stable_sort(cols.begin(), cols.end(),
                      [](TcxGridDBColumn* a, TcxGridDBColumn* b) { return a->GroupIndex() < b->GroupIndex(); });
     return cols;
@@ -182,7 +181,7 @@ void TcxGridDBDataController::clearFilter() {
 }
 
 void TcxGridDBDataController::rebuild(Change change) {
-    view_->rowsAboutToChange(change);
+    links_->beforeRows(change);
     const int count = RecordCount();
     std::vector<int> passed = filter_.apply(model_, count, dataVersion_);
     filtered_ = static_cast<int>(passed.size());
@@ -201,17 +200,17 @@ void TcxGridDBDataController::rebuild(Change change) {
     }
     computeSummaries();
     computeRows();
-    view_->rowsChanged(change);
+    links_->afterRows(change);
 }
 
 void TcxGridDBDataController::reflow() {
-    view_->rowsAboutToChange(Change::Layout);
+    links_->beforeRows(Change::Layout);
     computeRows();
-    view_->rowsChanged(Change::Layout);
+    links_->afterRows(Change::Layout);
 }
 
 void TcxGridDBDataController::computeRows() {
-    const TcxGridGroupFootersMode footers = view_->OptionsView()->GroupFooters();
+    const TcxGridGroupFootersMode footers = links_->options->GroupFooters();
     rows_ = layout_.flatten([this](int g) { return isExpanded(g); },
                             [footers](int, bool open) {
                                 return footers == gfAlwaysVisible || (footers == gfVisibleWhenExpanded && open);
@@ -222,7 +221,7 @@ void TcxGridDBDataController::computeRows() {
 }
 
 std::vector<RowRef> TcxGridDBDataController::expandedRows() const {
-    const TcxGridGroupFootersMode footers = view_->OptionsView()->GroupFooters();
+    const TcxGridGroupFootersMode footers = links_->options->GroupFooters();
     return layout_.flatten([](int) { return true; },
                            [footers](int, bool) { return footers != gfInvisible; });
 }

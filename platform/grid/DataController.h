@@ -4,19 +4,44 @@
 // the footer and group sums. The focused row and the selection belong to the view.
 #include "platform/data/DB.h"
 #include "platform/grid/DataSetModel.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridFilter.h"
 #include "platform/grid/GridRows.h"
 #include "platform/grid/GridSummary.h"
+#include "platform/grid/TableOptions.h"
 
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-class TcxGridDBTableView;
-class TcxGridDBColumn;
 class TcxGridDBDataController;
+
+namespace corvanta::grid {
+
+// Why the rows are worked out again: another dataset or one opened or closed, the same rows
+// re-read, records added, removed or changed, or columns, grouping, filter or sums changed.
+enum class RowsChange { DataReset, DataRefreshed, Records, Layout };
+
+// What the data controller receives from the view that owns it, so that it never reaches into
+// the view: the view's columns and options, where row changes and the dataset's own moves go,
+// and the focus, which the view's controller keeps.
+struct DataLinks {
+    const std::vector<std::unique_ptr<TcxGridDBColumn>>* columns = nullptr;
+    const TcxGridTableOptionsView* options = nullptr;  // for the group footers
+    std::function<void(RowsChange change)> beforeRows;
+    std::function<void(RowsChange change)> afterRows;
+    std::function<void(int record)> scrolled;  // the dataset moved by itself
+    std::function<void()> stateChanged;        // the dataset's editing state changed
+    std::function<int()> focusedRow;
+    std::function<int()> focusedRecord;
+    std::function<void(int record)> focusOnRecord;
+    std::function<void(int row)> focusOnRow;
+};
+
+}  // namespace corvanta::grid
 
 enum TcxGridRowKind { rkData, rkGroup, rkGroupFooter };
 
@@ -45,7 +70,8 @@ private:
 
 class TcxGridDBDataController {
 public:
-    explicit TcxGridDBDataController(TcxGridDBTableView* view);
+    // The links are the view's and outlive the data controller.
+    explicit TcxGridDBDataController(const corvanta::grid::DataLinks* links);
     ~TcxGridDBDataController();
     TcxGridDBDataController(const TcxGridDBDataController&) = delete;
     TcxGridDBDataController& operator=(const TcxGridDBDataController&) = delete;
@@ -79,7 +105,7 @@ public:
     const TcxDataSummary* Summary() const { return &summary_; }
 
     // ---- for the view and the export ----
-    enum class Change { DataReset, DataRefreshed, Records, Layout };
+    using Change = corvanta::grid::RowsChange;
     corvanta::grid::DataSetModel* model() { return &model_; }
     const corvanta::grid::DataSetModel* model() const { return &model_; }
     const std::vector<corvanta::grid::RowRef>& rows() const { return rows_; }
@@ -110,7 +136,7 @@ private:
     // The item's result over the records at positions [begin, end) of the layout's order.
     QVariant summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const;
 
-    TcxGridDBTableView* view_;
+    const corvanta::grid::DataLinks* links_;
     TDataSource* source_ = nullptr;
     corvanta::grid::DataSetModel model_;
     corvanta::grid::RecordFilter filter_;

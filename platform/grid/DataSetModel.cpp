@@ -7,9 +7,8 @@ DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 DataSetModel::~DataSetModel() { detach(); }
 
 void DataSetModel::detach() {
-    if (dataSet_ && subscription_) dataSet_->Unsubscribe(subscription_);
+    subscription_.reset();
     dataSet_ = nullptr;
-    subscription_ = 0;
 }
 
 void DataSetModel::setDataSet(TDataSet* dataSet) {
@@ -52,8 +51,7 @@ void DataSetModel::handle(const TDataSetEvent& event) {
         break;
     case TDataSetEvent::Destroying:
         beginResetModel();
-        dataSet_ = nullptr;  // it unsubscribes everyone by going away
-        subscription_ = 0;
+        dataSet_ = nullptr;  // the subscription goes with it
         rows_ = columns_ = 0;
         endResetModel();
         break;

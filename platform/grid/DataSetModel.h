@@ -39,7 +39,7 @@ private:
     void detach();
 
     TDataSet* dataSet_ = nullptr;
-    int subscription_ = 0;
+    corvanta::data::Subscription subscription_;
     int rows_ = 0;     // row count as last announced to views
     int columns_ = 0;
 };

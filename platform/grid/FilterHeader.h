@@ -13,8 +13,6 @@ class TcxGridDBColumn;
 namespace corvanta::grid {
 
 inline constexpr const char* columnMimeType = "application/x-corvanta-grid-column";
-// Room left and right of a header caption, together.
-inline constexpr int headerCaptionPadding = 8;
 
 class FilterHeader : public QHeaderView {
     Q_OBJECT

@@ -6,19 +6,36 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
 #include <optional>
 
+class TcxGridDBColumn;
 class TcxGridDBTableView;
+
+namespace corvanta::grid {
+class DataSetModel;
+struct PartLook;
+
+// What a column receives from the view that makes it, so that it never reaches into the view.
+struct ColumnLinks {
+    const DataSetModel* data = nullptr;  // the view's dataset, for Field()
+    const PartLook* header = nullptr;    // the header's look, for the caption's width
+    // Every change goes to the view; layout: the rows must be worked out again, not only repainted.
+    std::function<void(TcxGridDBColumn* column, bool layout)> changed;
+    // Moves the column to a grouping position (-1: out of the grouping) among all the view's columns.
+    std::function<void(TcxGridDBColumn* column, int index)> regroup;
+};
+}  // namespace corvanta::grid
 
 class TcxGridDBColumn {
 public:
-    TcxGridDBColumn(TcxGridDBTableView* view, int index) : view_(view), index_(index) {}
+    // The links are the view's and outlive the column.
+    TcxGridDBColumn(const corvanta::grid::ColumnLinks* links, int index) : links_(links), index_(index) {}
     TcxGridDBColumn(const TcxGridDBColumn&) = delete;
     TcxGridDBColumn& operator=(const TcxGridDBColumn&) = delete;
 
     QString Name;  // component name (cxGrid1DBTableView1id)
 
-    TcxGridDBTableView* GridView() const { return view_; }
     int Index() const { return index_; }  // position among the view's columns
 
     const QString& FieldName() const { return fieldName_; }
@@ -52,8 +69,8 @@ public:
     void SetHorzAlignment(Qt::Alignment alignment);
 
 private:
-    friend class TcxGridDBTableView;
-    TcxGridDBTableView* view_;
+    friend class TcxGridDBTableView;  // sets the grouping positions of all columns at once
+    const corvanta::grid::ColumnLinks* links_;
     int index_;
     QString fieldName_;
     QString caption_;

@@ -21,6 +21,9 @@ struct PartLook {
     QFont font;
 };
 
+// Room left and right of a header caption, together.
+inline constexpr int headerCaptionPadding = 8;
+
 // The part's style, with unset values taken from Content for the row parts; the font
 // starts from base. A null sheet gives the base font and no colours.
 PartLook resolvePart(const TcxGridTableViewStyleSheet* sheet, ViewPart part, const QFont& base);

@@ -21,8 +21,10 @@ TcxGridDBTableView::TcxGridDBTableView(TcxGrid* grid)
       optionsBehavior_([this] { optionsChanged(); }),
       filterRow_([this] { optionsChanged(); }),
       navigator_([this] { optionsChanged(); }),
-      dataController_(this),
-      controller_(this) {
+      dataLinks_(dataLinks()),
+      dataController_(&dataLinks_),
+      columnLinks_(columnLinks()),
+      controller_(&dataController_, &optionsSelection_, [this] { emit focusChanged(); }) {
     refreshLooks();
     site_ = new TableSite(this, grid);
     site_->hide();
@@ -38,8 +40,34 @@ TcxGridDBTableView::~TcxGridDBTableView() {
     delete site_.data();
 }
 
+corvanta::grid::DataLinks TcxGridDBTableView::dataLinks() {
+    corvanta::grid::DataLinks links;
+    links.columns = &columns_;
+    links.options = &optionsView_;
+    links.beforeRows = [this](corvanta::grid::RowsChange change) { beforeRows(change); };
+    links.afterRows = [this](corvanta::grid::RowsChange change) { afterRows(change); };
+    links.scrolled = [this](int record) { controller_.onDataSetScrolled(record); };
+    links.stateChanged = [this] {
+        if (site_) site_->navigator()->refresh();
+    };
+    links.focusedRow = [this] { return controller_.FocusedRowIndex(); };
+    links.focusedRecord = [this] { return controller_.FocusedRecord().RecordIndex(); };
+    links.focusOnRecord = [this](int record) { controller_.focusRecord(record, true); };
+    links.focusOnRow = [this](int row) { controller_.SetFocusedRowIndex(row); };
+    return links;
+}
+
+corvanta::grid::ColumnLinks TcxGridDBTableView::columnLinks() {
+    corvanta::grid::ColumnLinks links;
+    links.data = dataController_.model();
+    links.header = &looks_[static_cast<size_t>(ViewPart::Header)];
+    links.changed = [this](TcxGridDBColumn* column, bool layout) { columnChanged(column, layout); };
+    links.regroup = [this](TcxGridDBColumn* column, int index) { groupIndexChanged(column, index); };
+    return links;
+}
+
 TcxGridDBColumn* TcxGridDBTableView::CreateColumn() {
-    columns_.push_back(std::make_unique<TcxGridDBColumn>(this, static_cast<int>(columns_.size())));
+    columns_.push_back(std::make_unique<TcxGridDBColumn>(&columnLinks_, static_cast<int>(columns_.size())));
     columnChanged(columns_.back().get(), true);
     return columns_.back().get();
 }
@@ -127,19 +155,15 @@ void TcxGridDBTableView::SetFilterText(const TcxGridDBColumn* column, const QStr
     dataController_.setFilterText(column, text);
 }
 
-void TcxGridDBTableView::rowsAboutToChange(TcxGridDBDataController::Change change) {
+void TcxGridDBTableView::beforeRows(corvanta::grid::RowsChange change) {
     controller_.rowsAboutToChange(change);
     if (site_) site_->beginRows();
     if (columnsDirty_) updateVisibleColumns();
 }
 
-void TcxGridDBTableView::rowsChanged(TcxGridDBDataController::Change change) {
+void TcxGridDBTableView::afterRows(corvanta::grid::RowsChange change) {
     if (site_) site_->endRows();
     controller_.rowsChanged(change);
     if (site_) site_->refreshFocus();
     emit rowsRebuilt();
-}
-
-void TcxGridDBTableView::dataSetStateChanged() {
-    if (site_) site_->navigator()->refresh();
 }

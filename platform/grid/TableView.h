@@ -67,11 +67,6 @@ public:
     const corvanta::grid::PartLook& look(corvanta::grid::ViewPart part) const {
         return looks_[static_cast<size_t>(part)];
     }
-    void columnChanged(TcxGridDBColumn* column, bool layout);
-    void groupIndexChanged(TcxGridDBColumn* column, int index);
-    void rowsAboutToChange(TcxGridDBDataController::Change change);
-    void rowsChanged(TcxGridDBDataController::Change change);
-    void dataSetStateChanged();
 
 signals:
     void layoutChanged();  // columns, options or styles changed
@@ -79,6 +74,14 @@ signals:
     void focusChanged();   // the focused row moved
 
 private:
+    // What the columns and the data controller are told to call instead of the view itself.
+    corvanta::grid::ColumnLinks columnLinks();
+    corvanta::grid::DataLinks dataLinks();
+    void columnChanged(TcxGridDBColumn* column, bool layout);
+    void groupIndexChanged(TcxGridDBColumn* column, int index);
+    void beforeRows(corvanta::grid::RowsChange change);
+    void afterRows(corvanta::grid::RowsChange change);
+
     void optionsChanged();
     void refreshLooks();
     void updateVisibleColumns();
@@ -93,7 +96,9 @@ private:
     TcxGridViewNavigator navigator_;
     TcxGridTableViewStyleSheet* styleSheet_ = nullptr;
     std::array<corvanta::grid::PartLook, 14> looks_;
+    corvanta::grid::DataLinks dataLinks_;
     TcxGridDBDataController dataController_;
+    corvanta::grid::ColumnLinks columnLinks_;
     TcxGridTableController controller_;
     QPointer<corvanta::grid::TableSite> site_;  // a child of the grid widget; deleted with the view
     int updating_ = 0;

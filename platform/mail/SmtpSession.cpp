@@ -34,7 +34,7 @@ QByteArray buildUrl(const SmtpSettings& s) {
     QByteArray host = s.host.toUtf8();
     if (host.contains(':') && !host.startsWith('[')) host = "[" + host + "]";  // IPv6 literal
 
-    CurlUrl url(curl_url());
+    curl::Url url(curl_url());
     if (!url) throw EScError(QStringLiteral("Out of memory while preparing the mail"));
     const char* scheme = s.tls == TlsUse::Implicit ? "smtps" : "smtp";
     if (curl_url_set(url.get(), CURLUPART_SCHEME, scheme, 0) != CURLUE_OK ||
@@ -49,10 +49,20 @@ QByteArray buildUrl(const SmtpSettings& s) {
     return result;
 }
 
+curl::Easy newHandle() {
+    curl::Easy h = curl::newEasy();
+    if (!h) throw EScError(QStringLiteral("Cannot start the mail transfer (libcurl initialisation failed)"));
+    return h;
+}
+
+void appendLine(curl::Slist& list, const QByteArray& line) {
+    if (!curl::append(list, line.constData())) throw EScError(QStringLiteral("Out of memory while preparing the mail"));
+}
+
 }  // namespace
 
 SmtpSession::SmtpSession(SmtpSettings settings)
-    : settings_(std::move(settings)), url_(buildUrl(settings_)), handle_(makeCurlEasy()) {
+    : settings_(std::move(settings)), url_(buildUrl(settings_)), handle_(newHandle()) {
     try {
         prepareTransfer();
         check(curl_easy_setopt(handle_.get(), CURLOPT_CUSTOMREQUEST, "NOOP"));
@@ -83,12 +93,12 @@ void SmtpSession::send(const ComposedMessage& message) {
     prepareTransfer();
     CURL* h = handle_.get();
 
-    CurlSlist recipients;
-    for (const QByteArray& r : message.recipients) appendToSlist(recipients, r.constData());
-    CurlSlist headers;
-    for (const QByteArray& line : message.headers) appendToSlist(headers, line.constData());
+    curl::Slist recipients;
+    for (const QByteArray& r : message.recipients) appendLine(recipients, r);
+    curl::Slist headers;
+    for (const QByteArray& line : message.headers) appendLine(headers, line);
 
-    CurlMime mime(curl_mime_init(h));
+    curl::Mime mime(curl_mime_init(h));
     if (!mime) fail(QStringLiteral("Out of memory while preparing the mail"));
     curl_mimepart* text = curl_mime_addpart(mime.get());
     check(curl_mime_data(text, message.body.constData(), static_cast<size_t>(message.body.size())));
@@ -100,8 +110,8 @@ void SmtpSession::send(const ComposedMessage& message) {
             fail(QStringLiteral("Cannot read the attachment file %1").arg(QFile::decodeName(a.path)));
         check(curl_mime_type(file, a.contentType.constData()));
         check(curl_mime_encoder(file, "base64"));
-        CurlSlist partHeaders;
-        appendToSlist(partHeaders, ("Content-Disposition: " + a.disposition).constData());
+        curl::Slist partHeaders;
+        appendLine(partHeaders, "Content-Disposition: " + a.disposition);
         check(curl_mime_headers(file, partHeaders.release(), 1));
     }
 

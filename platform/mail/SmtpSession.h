@@ -4,7 +4,7 @@
 // login) and each message then reuses that logged-in connection. Destroying the session sends
 // QUIT and closes the connection. Each of these exchanges waits as platform/wait/ServerWait.h
 // says: the windows repaint meanwhile.
-#include "platform/mail/CurlHandles.h"
+#include "platform/curl/CurlHandles.h"
 #include "platform/mail/MessageComposer.h"
 #include "platform/mail/SmtpTrace.h"
 
@@ -45,7 +45,7 @@ private:
 
     SmtpSettings settings_;
     QByteArray url_;
-    CurlEasy handle_;
+    curl::Easy handle_;
     SmtpTrace trace_;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };

@@ -1,43 +1,27 @@
 #include "platform/net/HttpTransfer.h"
 
+#include "platform/curl/CurlHandles.h"
 #include "platform/net/ENetError.h"
 #include "platform/wait/ServerWait.h"
 
 #include <QUrl>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <memory>
-#include <mutex>
 
 namespace corvanta::net {
 namespace {
 
-struct CurlEasyDeleter {
-    void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
-struct CurlSlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
-
-CurlEasy newEasyHandle() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CurlEasy h(curl_easy_init());
+curl::Easy newEasyHandle() {
+    curl::Easy h = curl::newEasy();
     if (!h) throw ENetError(QStringLiteral("libcurl could not create a transfer handle"));
     return h;
 }
 
-void append(CurlSlist& list, const QByteArray& line) {
-    curl_slist* grown = curl_slist_append(list.get(), line.constData());
-    if (!grown) throw ENetError(QStringLiteral("Out of memory while preparing the request headers"));
-    list.release();
-    list.reset(grown);
+void appendLine(curl::Slist& list, const QByteArray& line) {
+    if (!curl::append(list, line.constData()))
+        throw ENetError(QStringLiteral("Out of memory while preparing the request headers"));
 }
 
 // The header's value is never quoted in a message: it may be a password.
@@ -169,11 +153,11 @@ int onProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t u
 }  // namespace
 
 HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
-    CurlSlist headers;
-    for (const HttpHeader& h : request.headers) append(headers, headerLine(h));
-    append(headers, "Expect:");  // no 100-continue round trip for larger bodies
+    curl::Slist headers;
+    for (const HttpHeader& h : request.headers) appendLine(headers, headerLine(h));
+    appendLine(headers, "Expect:");  // no 100-continue round trip for larger bodies
 
-    CurlEasy easy = newEasyHandle();
+    curl::Easy easy = newEasyHandle();
     CURL* h = easy.get();
     char errorText[CURL_ERROR_SIZE] = {0};
     Exchange exchange{sink};

@@ -106,5 +106,7 @@ void TApplication::adopt(std::function<void()> destroy, TForm* form) {
     owned_.push_back(std::move(destroy));
     if (!form) return;
     forms_.push_back(form);
-    if (!mainForm_) mainForm_ = form;
+    if (mainForm_) return;
+    mainForm_ = form;
+    form->setClosedHandler([this] { mainFormClosed(); });
 }

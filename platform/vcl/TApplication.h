@@ -45,12 +45,11 @@ public:
     // The same for the exception being handled (call from a catch block; any type).
     void handleCurrentException();
 
-    // Called by the main form when it closes.
-    void mainFormClosed();
     void destroyForms();
 
 private:
     void adopt(std::function<void()> destroy, TForm* form);
+    void mainFormClosed();
 
     bool mainFormOnTaskBar_ = false;
     QString title_;  // null: derived from the program file

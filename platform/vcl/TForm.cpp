@@ -3,13 +3,13 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/ScreenFit.h"
-#include "platform/vcl/TApplication.h"
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/UiHooks.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -59,15 +59,12 @@ TModalResult TForm::ShowModal() {
     modalResult_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
     modalRunning_ = true;
-    struct Finish {
-        TForm* form;
-        ~Finish() {
-            form->modalRunning_ = false;
-            form->modalLoop_ = nullptr;
-            form->hide();
-            form->setWindowModality(Qt::NonModal);
-        }
-    } finish{this};
+    const auto finish = qScopeGuard([this] {
+        modalRunning_ = false;
+        modalLoop_ = nullptr;
+        hide();
+        setWindowModality(Qt::NonModal);
+    });
 
     Show();
     if (const auto& hook = corvanta::uiHooks().modal) {
@@ -111,7 +108,7 @@ void TForm::closeEvent(QCloseEvent* event) {
         if (modalLoop_) modalLoop_->exit();
         return;
     }
-    if (Application->mainForm() == this) Application->mainFormClosed();
+    if (closed_) closed_();
 }
 
 void TForm::keyPressEvent(QKeyEvent* event) {

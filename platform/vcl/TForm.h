@@ -37,6 +37,9 @@ public:
     void SetModalResult(TModalResult result);
 
     bool isModal() const { return modalRunning_; }
+    // Runs when the form is closed other than as a modal dialog; the application object sets it
+    // on its main form, whose closing ends the program's message loop.
+    void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
 
     // Run by Application->CreateForm right after construction (not guarded).
     std::function<void()> OnCreate;
@@ -60,4 +63,5 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     bool placed_ = false;
     bool fitWhenFramed_ = false;  // shown before the window system reported the frame
+    std::function<void()> closed_;
 };

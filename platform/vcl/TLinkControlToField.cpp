@@ -4,13 +4,14 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/TEdit.h"
 
+#include <QScopedValueRollback>
+
 TLinkControlToField::TLinkControlToField(TEdit* edit, TDataSet* dataSet, const QString& fieldName)
     : QObject(edit), edit_(edit), dataSet_(dataSet), fieldName_(fieldName) {
     subscription_ = dataSet_->Subscribe([this](const TDataSetEvent& event) {
         switch (event.kind) {
         case TDataSetEvent::Destroying:
-            dataSet_ = nullptr;
-            subscription_ = 0;
+            dataSet_ = nullptr;  // the subscription goes with it
             return;
         case TDataSetEvent::StateChanged:
             return;
@@ -25,10 +26,6 @@ TLinkControlToField::TLinkControlToField(TEdit* edit, TDataSet* dataSet, const Q
     showCurrentValue();
 }
 
-TLinkControlToField::~TLinkControlToField() {
-    if (dataSet_ && subscription_) dataSet_->Unsubscribe(subscription_);
-}
-
 void TLinkControlToField::showCurrentValue() {
     if (writing_) return;  // the change comes from this edit: leave its text and cursor alone
     QString value;
@@ -39,11 +36,7 @@ void TLinkControlToField::showCurrentValue() {
 
 void TLinkControlToField::writeTyped(const QString& text) {
     if (!dataSet_ || !dataSet_->Active()) return;
-    writing_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{writing_};
+    const QScopedValueRollback<bool> writing(writing_, true);
     dataSet_->EnsureEditing();
     dataSet_->FieldByName(fieldName_).SetAsString(text);
 }

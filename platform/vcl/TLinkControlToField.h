@@ -4,6 +4,8 @@
 // change typed into the edit is written into the current record at once: the first one typed
 // while the dataset is empty adds the record (Append), later ones edit it. Typing while the
 // dataset is closed writes nothing. A failure while writing goes to the default exception display.
+#include "platform/data/DataSetEvents.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,7 +17,6 @@ public:
     // The link belongs to the edit (it is destroyed with it) and lets go of a dataset that is
     // destroyed first.
     TLinkControlToField(TEdit* edit, TDataSet* dataSet, const QString& fieldName);
-    ~TLinkControlToField() override;
 
     QString fieldName() const { return fieldName_; }
 
@@ -26,6 +27,6 @@ private:
     TEdit* edit_;
     TDataSet* dataSet_;
     QString fieldName_;
-    int subscription_ = 0;
+    corvanta::data::Subscription subscription_;
     bool writing_ = false;
 };

@@ -26,6 +26,7 @@
 //       void Button1Click();
 //   };
 //   extern TfExample* fExample;  // set by Application->CreateForm(fExample)
+#include "platform/vcl/Builders.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/RunMain.h"

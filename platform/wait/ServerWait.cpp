@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cmath>
@@ -19,15 +20,6 @@ bool onUserInterfaceThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-// The busy cursor for as long as the wait lasts, however it ends.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 }  // namespace
 
 namespace detail {
@@ -37,7 +29,9 @@ void waitOnServer(const std::function<void()>& job) {
         job();
         return;
     }
-    BusyCursor busy;
+    // The busy cursor for as long as the wait lasts, however it ends.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     QEventLoop loop;
     std::exception_ptr failure;
     std::thread worker;

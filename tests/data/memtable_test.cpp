@@ -104,12 +104,11 @@ TEST(DataMemTable, UnreadableFilesRaiseAnErrorNamingTheFile) {
 TEST(DataMemTable, BoundEditOnAnEmptyTableAddsTheRecordAndSavePostsIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("login.json"));
-    // The table notifies its subscriber until it dies, so the list it writes to outlives it.
     std::vector<TDataSetEvent::Kind> events;
     TFDMemTable t;
     t.AddField(QStringLiteral("company"), ftWideString, 200);
     t.AddField(QStringLiteral("username"), ftWideString, 200);
-    t.Subscribe([&](const TDataSetEvent& e) { events.push_back(e.kind); });
+    const auto subscription = t.Subscribe([&](const TDataSetEvent& e) { events.push_back(e.kind); });
     t.Open();
     EXPECT_EQ(t.State(), dsBrowse);
     t.EnsureEditing();  // what a bound edit does before writing a typed change

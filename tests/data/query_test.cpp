@@ -187,13 +187,13 @@ TEST_F(DataQuery, DroppedConnectionIsOpenedAgainForTheNextOperation) {
 
 TEST_F(DataQuery, NotificationsDescribeWhatHappened) {
     std::vector<std::pair<TDataSetEvent::Kind, int>> events;
-    const int id = q_.Subscribe([&](const TDataSetEvent& e) { events.emplace_back(e.kind, e.row); });
+    auto subscription = q_.Subscribe([&](const TDataSetEvent& e) { events.emplace_back(e.kind, e.row); });
     q_.Open();
     q_.Next();
     q_.Next();
     q_.Refresh();
     q_.Close();
-    q_.Unsubscribe(id);
+    subscription.reset();
     q_.Open();
     using E = TDataSetEvent;
     EXPECT_EQ(events, (std::vector<std::pair<E::Kind, int>>{

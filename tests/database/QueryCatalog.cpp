@@ -1,6 +1,12 @@
 #include "database/QueryCatalog.h"
 
+#include "import/u_dmTirsaSql.h"
+#include "import/u_fCorvantaSql.h"
+#include "import/u_fTirsaFactSql.h"
+#include "receivables/u_fTirsaConfigEmailSql.h"
 #include "receivables/u_fTirsaRestIncSql.h"
+#include "shell/u_dmConSql.h"
+#include "shell/u_frmLoginSql.h"
 
 #include <sstream>
 #include <stdexcept>
@@ -55,7 +61,7 @@ std::vector<Field> Join(std::initializer_list<std::vector<Field>> parts) {
     return out;
 }
 
-// The program's own line lists, where it keeps them apart from its datasets.
+// The program's own line lists, kept apart from its datasets.
 template <size_t N>
 std::vector<std::string> Lines(const std::array<const char*, N>& lines) {
     return {lines.begin(), lines.end()};
@@ -141,49 +147,47 @@ std::vector<Query> Build() {
 
     // Login: the directory lookup and the four queries of the main data module.
     q.push_back({"dmCon_dsDalmorMobil", Db::Directory,
-                 {"select *", "from m_firma", "where nume_firma = :pNumeFirma", ";"},
+                 Lines(corvanta::frmlogin_sql::kDalmorMobil),
                  {Str("pNumeFirma", "Demo Travel")},
                  Join({Of(Kind::String, "nume_firma"), Of(Kind::Memo, "ip"), Of(Kind::Integer, "port"),
                        Of(Kind::Memo, "db_name"), Of(Kind::Boolean, "activ m_site"),
                        Of(Kind::String, "pw_hash_type")})});
     q.push_back({"dmCon_dsEmitent", Db::Company,
-                 {"select *", "from emitent", "where emitent = :pEmitent", "  and operator_parola = :pP", ";"},
+                 Lines(corvanta::dmcon_sql::kEmitent),
                  {Str("pEmitent", "ana"), Str("pP", "parola1")},
                  EmitentFields()});
     q.push_back({"dmCon_dsAplicatieMob", Db::Company,
-                 {"select *", "from aplicatie_mob", "where lower(aplicatie_mob) = lower(:pAplicatieMob)", "  and activ",
-                  ";"},
+                 Lines(corvanta::dmcon_sql::kAplicatieMob),
                  {Str("pAplicatieMob", "CORVANTA")},
                  Join({Of(Kind::String, "aplicatie_mob"), Of(Kind::Boolean, "activ"), Of(Kind::Memo, "obs")})});
     q.push_back({"dmCon_dsAplicatieMobEmitent", Db::Company,
-                 {"select *", "from aplicatie_mob_emitent", "where emitent = :pEmitent",
-                  "  and lower(aplicatie_mob) = lower(:pAplicatieMob)", ";"},
+                 Lines(corvanta::dmcon_sql::kAplicatieMobEmitent),
                  {Str("pEmitent", "ana"), Str("pAplicatieMob", "corvanta")},
                  Join({Of(Kind::String, "aplicatie_mob emitent"), Of(Kind::Memo, "rol")})});
-    q.push_back({"dmCon_dsEu", Db::Company, {"select *", "from eu", ";"}, {}, EuFields()});
+    q.push_back({"dmCon_dsEu", Db::Company, Lines(corvanta::dmcon_sql::kEu), {}, EuFields()});
 
     // Import: settings and the error list.
-    q.push_back({"dmTirsa_dsConfigTirsa", Db::Company, {"select * ", "from config_tirsa", ";"}, {},
+    q.push_back({"dmTirsa_dsConfigTirsa", Db::Company, Lines(corvanta::dmtirsa_sql::kConfigTirsa), {},
                  ConfigTirsaSettings()});
     q.push_back({"fCorvanta_dsTirsaInsDocErr", Db::Company,
-                 {"select * ", "from tirsa_ins_doc_err", "order by id_doc,", "         tip_doc", ";"},
+                 Lines(corvanta::fcorvanta_sql::kTirsaInsDocErr),
                  {},
                  Join({Of(Kind::Integer, "id_doc"), Of(Kind::Memo, "tip_doc err_msg")})});
 
     // The imported-document viewer.
-    q.push_back({"fTirsaFact_dsTirsaFact", Db::Company, {"select * ", "from tirsa_fact", "order by id", ";"}, {},
+    q.push_back({"fTirsaFact_dsTirsaFact", Db::Company, Lines(corvanta::tirsafact_sql::kTirsaFact), {},
                  Join({Of(Kind::Integer, "id"), Of(Kind::Date, "invoice_date due_date"), Of(Kind::Memo, "invoice_no"),
                        Of(Kind::Float, "amount"), Of(Kind::Memo, "currency"), Of(Kind::Float, "exchange_rate"),
                        Of(Kind::Memo, "remarks reference")})});
     q.push_back({"fTirsaFact_dsTirsaFactPoz", Db::Company,
-                 {"select * ", "from tirsa_fact_poz", "where invoice_id = :id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaFactPoz),
                  {Int("id", "5001")},
                  Join({Of(Kind::Integer, "invoice_id id"), Of(Kind::Memo, "description"),
                        Of(Kind::Float, "base_price vat_percent vat_value"), Of(Kind::Memo, "vat_code"),
                        Of(Kind::Float, "amount"), Of(Kind::Integer, "unit_no"), Of(Kind::Memo, "room_type"),
                        Of(Kind::Integer, "booking_id")})});
     q.push_back({"fTirsaFact_dsTirsaFactBooking", Db::Company,
-                 {"select * ", "from tirsa_fact_booking", "where invoice_id = :id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaFactBooking),
                  {Int("id", "5001")},
                  Join({Of(Kind::Integer, "invoice_id id"),
                        Of(Kind::Memo, "booking_ref provider_ref agency_reference group_reference payment_mode "
@@ -199,19 +203,19 @@ std::vector<Query> Build() {
                                       "real_supplier ok_to_buy_reference"),
                        Of(Kind::Boolean, "is_cancelled"), Of(Kind::Memo, "office_code office_name")})});
     q.push_back({"fTirsaFact_dsTirsaFactPurchase", Db::Company,
-                 {"select * ", "from tirsa_fact_purchase", "where invoice_id = :id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaFactPurchase),
                  {Int("id", "5001")},
                  Join({Of(Kind::Integer, "invoice_id id"), Of(Kind::Memo, "purchase_no"),
                        Of(Kind::Date, "purchase_date"), Of(Kind::Memo, "remarks"), Of(Kind::Float, "amount"),
                        Of(Kind::Memo, "currency"), Of(Kind::Float, "exchange_rate"), Of(Kind::Memo, "reference")})});
     q.push_back({"fTirsaFact_dsTirsaFactPurchasePoz", Db::Company,
-                 {"select * ", "from tirsa_fact_purchase_poz", "where invoice_id = :id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaFactPurchasePoz),
                  {Int("id", "5001")},
                  Join({Of(Kind::Integer, "invoice_id id purchase_id"), Of(Kind::Memo, "description"),
                        Of(Kind::Float, "base_price vat_percent vat_value amount"), Of(Kind::Integer, "unit_no"),
                        Of(Kind::Memo, "room_type"), Of(Kind::Integer, "booking_id")})});
     q.push_back({"fTirsaFact_dsTirsaFactOtherDoc", Db::Company,
-                 {"select * ", "from tirsa_fact_other_doc", "where invoice_id = :id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaFactOtherDoc),
                  {Int("id", "5015")},
                  Join({Of(Kind::Integer, "invoice_id id"), Of(Kind::Date, "document_date"),
                        Of(Kind::Memo, "document_no"), Of(Kind::Integer, "document_type_id"),
@@ -219,15 +223,15 @@ std::vector<Query> Build() {
                        Of(Kind::Integer, "booking_id"), Of(Kind::Memo, "extra1 user_tirsa"),
                        Of(Kind::Date, "created_date")})});
     q.push_back({"fTirsaFact_dsTirsaAgencies", Db::Company,
-                 {"select *", "from tirsa_agencies", "where id = :agency_id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaAgencies),
                  {Int("agency_id", "101")},
                  AgencyFields()});
     q.push_back({"fTirsaFact_dsWebAgencySup", Db::Company,
-                 {"select *", "from tirsa_agencies", "where id = :parent_id", ";"},
+                 Lines(corvanta::tirsafact_sql::kWebAgencySup),
                  {Int("parent_id", "100")},
                  AgencyFields()});
     q.push_back({"fTirsaFact_dsTirsaProviders", Db::Company,
-                 {"select * ", "from tirsa_providers", "where provider_id = :provider_id", ";"},
+                 Lines(corvanta::tirsafact_sql::kTirsaProviders),
                  {Int("provider_id", "201")},
                  Join({Of(Kind::Integer, "provider_id"),
                        Of(Kind::Memo, "provider_code provider_name provider_type account_no account_ref")})});
@@ -258,15 +262,14 @@ std::vector<Query> Build() {
                  Lines(corvanta::restinc_sql::kStampNotice),
                  {Str("pPartener", "Agentia Alfa SRL")},
                  {}});
-    q.push_back({"fTirsaConfigEmail_dsConfigTirsa", Db::Company, {"select *", "from config_tirsa", ";"}, {},
+    q.push_back({"fTirsaConfigEmail_dsConfigTirsa", Db::Company, Lines(corvanta::configemail_sql::kConfigTirsa), {},
                  Join({ConfigTirsaSettings(),
                        Of(Kind::Memo,
                           "email_client_statement_body_ro email_client_statement_body_en email_client_statement_cc")})});
 
     // The e-mail log.
     q.push_back({"dmCon_PgSQLInsertDocEmail", Db::Company,
-                 {"insert into doc_email (data_doc,", "tip_doc,", "nr_doc,", "emitent,", "email_adr)",
-                  "values (:pDataDoc,", ":pTipDoc,", ":pNrDoc,", ":pEmitent,", ":pEmailAdr)", ";"},
+                 Lines(corvanta::dmcon_sql::kInsertDocEmail),
                  {Day("pDataDoc", "2025-03-14"), Str("pTipDoc", "FactCI"), Str("pNrDoc", "TRS-1001"),
                   Str("pEmitent", "ana"), Str("pEmailAdr", "alfa@example.test")},
                  {}});

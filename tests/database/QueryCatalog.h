@@ -1,7 +1,7 @@
 #pragma once
 // Every query and statement that the program runs against the two databases, with the
-// fields it declares. The texts are the program's own, line for line (read from its headers
-// where it keeps them apart from the datasets); the tests run them against the loaded schema.
+// fields it declares. The texts are read from the program's SQL headers, the ones its datasets
+// take; the tests run them against the loaded schema.
 #include "database/PgSession.h"
 
 #include <string>

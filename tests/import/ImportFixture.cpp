@@ -1,5 +1,6 @@
 #include "import/ImportFixture.h"
 
+#include "import/ImportModule.h"
 #include "import/u_dmTirsa.h"
 #include "import/u_fCorvanta.h"
 #include "import/u_fTirsaFact.h"
@@ -48,6 +49,7 @@ void ImportTest::SetUp() {
     setBaseUrl(platform->baseUrl());
 
     createForms();
+    module_ = corvanta::import::registerModule();
     testsupport::PointAt(*dmCon->conDalmor, db->name());
     dmCon->glUser = QStringLiteral("ana");
 }
@@ -62,6 +64,7 @@ void ImportTest::createForms() {
 }
 
 void ImportTest::TearDown() {
+    module_ = {};
     Application->destroyForms();
     Application->SetTitle(QString());
     if (platform) platform->stop();

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/vcl/UiHooks.h"
+#include "shell/ModuleRegistry.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the instances of the program's order that the import needs.
+    // Creates the instances of the program's order that the import needs; SetUp then
+    // registers the import module as the program's main block does.
     virtual void createForms();
 
     std::string sql(const std::string& text) const { return db->scalar(text); }
@@ -61,6 +63,7 @@ public:
 
 private:
     std::unique_ptr<corvanta::ScopedUiHooks> hooks_;
+    corvanta::ModuleRegistration module_;
 };
 
 }  // namespace importtest

@@ -1,5 +1,6 @@
 #include "tests/receivables/ReceivablesFixture.h"
 
+#include "receivables/ReceivablesModule.h"
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestInc.h"
@@ -48,6 +49,7 @@ void ReceivablesTest::SetUp() {
 }
 
 void ReceivablesTest::TearDown() {
+    module_ = {};
     Application->destroyForms();
     hooks_.reset();
     appData.reset();
@@ -59,6 +61,7 @@ void ReceivablesTest::createReceivablesForms() {
     Application->CreateForm(fTirsaRestInc);
     Application->CreateForm(fProcUtile);
     Application->CreateForm(fTirsaConfigEmail);
+    module_ = corvanta::receivables::registerModule();
 }
 
 void ReceivablesTest::createConfigEmailDialog() { Application->CreateForm(fTirsaConfigEmail); }

@@ -6,6 +6,7 @@
 #include "support/TestFolders.h"
 
 #include "platform/vcl/Vcl.h"
+#include "shell/ModuleRegistry.h"
 
 class TfTirsaRestInc;
 
@@ -34,7 +35,8 @@ protected:
     void TearDown() override;
 
     // The receivables instances in the program's order, after dmCon: fTirsaRestInc,
-    // fProcUtile, fTirsaConfigEmail (or only the dialog).
+    // fProcUtile, fTirsaConfigEmail, with the module registered as the program's main block
+    // does (or only the dialog).
     void createReceivablesForms();
     void createConfigEmailDialog();
 
@@ -76,6 +78,7 @@ protected:
 
 private:
     std::unique_ptr<corvanta::ScopedUiHooks> hooks_;
+    corvanta::ModuleRegistration module_;
 };
 
 }  // namespace recvtest

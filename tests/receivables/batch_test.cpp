@@ -139,7 +139,7 @@ TEST_F(StatementBatch, ThreePartnersWithTheSecondRefusedJournalSentNotSentSentAn
     select({kBeta, kMoldova, kAlfa});  // picked bottom-up
 
     int refreshes = 0;
-    const int subscription = form().dsPartRestInc->Subscribe([&](const TDataSetEvent& e) {
+    auto subscription = form().dsPartRestInc->Subscribe([&](const TDataSetEvent& e) {
         if (e.kind == TDataSetEvent::Refreshed) ++refreshes;
     });
     std::vector<bool> enabledDuringBatch;
@@ -149,7 +149,7 @@ TEST_F(StatementBatch, ThreePartnersWithTheSecondRefusedJournalSentNotSentSentAn
             enabledDuringBatch.push_back(b->Enabled());
     });
     form().ButtonTrimiteEmailExcel->Click();
-    form().dsPartRestInc->Unsubscribe(subscription);
+    subscription.reset();
     ASSERT_TRUE(errors.empty()) << errors[0].text.toStdString();
 
     // Top-down, whatever the order of picking; the refusal is journaled and the batch goes on.

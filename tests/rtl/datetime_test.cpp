@@ -1,5 +1,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "support/ScopedLocale.h"
 
 #include <QLocale>
 
@@ -9,10 +10,7 @@
 
 namespace {
 
-struct LocaleScope {
-    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~LocaleScope() { QLocale::setDefault(QLocale::system()); }
-};
+using testsupport::ScopedLocale;
 
 TEST(RtlDateTime, EncodeDateCountsDaysFrom30December1899) {
     struct Case { int y, m, d; double days; } cases[] = {
@@ -71,12 +69,12 @@ TEST(RtlDateTime, IsoLocalTextIsCutTo19Characters) {
 
 TEST(RtlDateTime, ShortDateFollowsTheLocale) {
     {
-        LocaleScope ro("ro_RO");
+        ScopedLocale ro("ro_RO");
         EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
         EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9, 0).Val), QStringLiteral("05.03.2024 07:08:09"));
         EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 5)), QStringLiteral("05.03.2024"));
     }
-    LocaleScope de("de_DE");
+    ScopedLocale de("de_DE");
     EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 5)), QStringLiteral("05.03.24"));
 }
 

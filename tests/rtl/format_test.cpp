@@ -1,4 +1,5 @@
 #include "platform/rtl/FormatFloat.h"
+#include "support/ScopedLocale.h"
 
 #include <QLocale>
 
@@ -6,13 +7,10 @@
 
 namespace {
 
-struct LocaleScope {
-    explicit LocaleScope(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~LocaleScope() { QLocale::setDefault(QLocale::system()); }
-};
+using testsupport::ScopedLocale;
 
 TEST(RtlFormatFloat, PatternsWithEnglishSeparators) {
-    LocaleScope en("en_US");
+    ScopedLocale en("en_US");
     struct Case { const char* format; double value; const char* text; } cases[] = {
         {"#,##0", 0, "0"},
         {"#,##0", 999.5, "1,000"},
@@ -38,14 +36,14 @@ TEST(RtlFormatFloat, PatternsWithEnglishSeparators) {
 }
 
 TEST(RtlFormatFloat, UsesTheLocaleSeparators) {
-    LocaleScope ro("ro_RO");
+    ScopedLocale ro("ro_RO");
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.891), QStringLiteral("1.234.567,89"));
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0"), 1234.5), QStringLiteral("1.235"));
     EXPECT_EQ(FloatToStr(1.5), QStringLiteral("1,5"));
 }
 
 TEST(RtlFormatFloat, FloatToStrKeeps15SignificantDigits) {
-    LocaleScope en("en_US");
+    ScopedLocale en("en_US");
     EXPECT_EQ(FloatToStr(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(FloatToStr(123456.75), QStringLiteral("123456.75"));
     EXPECT_EQ(FloatToStr(-2), QStringLiteral("-2"));

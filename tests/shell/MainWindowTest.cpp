@@ -2,13 +2,17 @@
 #include "shell/ShellFixture.h"
 
 #include "import/u_dmTirsa.h"
-#include "shell/WorkWindows.h"
+#include "shell/ModuleRegistry.h"
 #include "shell/u_dmCon.h"
 #include "shell/u_fCorvanta_Menu.h"
 #include "shell/u_frmLogin.h"
 
 #include <QApplication>
 #include <QPalette>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 using namespace shelltest;
 
@@ -97,9 +101,10 @@ TEST_F(ShellTest, SettingsThatCannotBeOpenedLeaveTheWindowLoggedIn) {
 TEST_F(ShellTest, MenuButtonsShowTheirWorkWindowOnce) {
     createForms();
     TForm import, viewer, receivables;
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Import, &import);
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Viewer, &viewer);
-    corvanta::registerWorkWindow(corvanta::WorkWindow::Receivables, &receivables);
+    auto windows = std::make_optional<corvanta::ModuleRegistration>();
+    windows->workWindow(corvanta::WorkWindow::Import, [&] { return &import; })
+        .workWindow(corvanta::WorkWindow::Viewer, [&] { return &viewer; })
+        .workWindow(corvanta::WorkWindow::Receivables, [&] { return &receivables; });
 
     struct Case {
         TButton* button;
@@ -114,8 +119,40 @@ TEST_F(ShellTest, MenuButtonsShowTheirWorkWindowOnce) {
     // All three open at once, each a single window.
     EXPECT_TRUE(import.isVisible() && viewer.isVisible() && receivables.isVisible());
     EXPECT_TRUE(errors.empty());
-    for (TForm* f : {&import, &viewer, &receivables}) corvanta::unregisterWorkWindow(f);
+    windows.reset();
     EXPECT_EQ(corvanta::workWindow(corvanta::WorkWindow::Import), nullptr);
+}
+
+TEST_F(ShellTest, AfterLoginStepsRunInTheirOrderOnceTheMenuShowsTheCompany) {
+    createForms();  // registers the import module first
+    std::vector<QString> seen;
+    corvanta::ModuleRegistration first;
+    first.afterLogin([&] {
+        seen.push_back(QStringLiteral("first: ") + fCorvanta_Menu->LabelNumeFirma->Caption() +
+                       (dmTirsa->dsConfigTirsa->Active() ? QStringLiteral(", settings open") : QString()));
+    });
+    corvanta::ModuleRegistration second;
+    second.afterLogin([&] { seen.push_back(QStringLiteral("second")); });
+    fCorvanta_Menu->Show();
+
+    ASSERT_TRUE(loginThroughMainWindow(QStringLiteral("Demo Travel"), QStringLiteral("ana"), QStringLiteral("parola1")));
+    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("first: Demo Travel, settings open"), QStringLiteral("second")}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(ModuleRegistry, EntriesLastAsLongAsTheirRegistration) {
+    int runs = 0;
+    TForm window;
+    {
+        corvanta::ModuleRegistration module;
+        module.afterLogin([&] { ++runs; }).workWindow(corvanta::WorkWindow::Viewer, [&] { return &window; });
+        const corvanta::ModuleRegistration moved = std::move(module);  // the entries go with it
+        corvanta::runAfterLoginSteps();
+        EXPECT_EQ(corvanta::workWindow(corvanta::WorkWindow::Viewer), &window);
+    }
+    corvanta::runAfterLoginSteps();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(corvanta::workWindow(corvanta::WorkWindow::Viewer), nullptr);
 }
 
 TEST_F(ShellTest, StartingAndClosingWithoutALoginMakesNoConnection) {

@@ -1,5 +1,6 @@
 #include "shell/ShellFixture.h"
 
+#include "import/ImportModule.h"
 #include "import/u_dmTirsa.h"
 #include "platform/data/MemTable.h"
 #include "shell/u_dmCon.h"
@@ -124,6 +125,7 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+    importModule_ = {};
     Application->destroyForms();
     Application->SetTitle(QString());
     hooks_.reset();
@@ -151,6 +153,7 @@ void ShellTest::createForms(bool useDirectoryCopy) {
     Application->CreateForm(fCorvanta_Menu);
     Application->CreateForm(frmLogin);
     Application->CreateForm(dmTirsa);
+    importModule_ = corvanta::import::registerModule();
     if (useDirectoryCopy) dmCon->conDalmorMob->SetDatabase(QString::fromStdString(directory->name()));
 }
 

@@ -6,6 +6,7 @@
 #include "support/TestFolders.h"
 
 #include "platform/vcl/Vcl.h"
+#include "shell/ModuleRegistry.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -92,8 +93,8 @@ public:
     void writeSettings(const std::string& text);  // the file's whole text
     void writeSettings();                         // from `settings`
 
-    // Creates this module's instances in the program's order (writes the settings file first).
-    // The directory connection is then pointed at the test's directory copy instead of
+    // Creates this module's instances in the program's order (writes the settings file first)
+    // and registers the import module, whose settings the login opens. The directory connection is then pointed at the test's directory copy instead of
     // "dalmor_mob", unless told otherwise.
     void createForms(bool useDirectoryCopy = true);
 
@@ -123,6 +124,7 @@ private:
     std::vector<std::unique_ptr<testsupport::ScopedEnv>> envs_;
     std::unique_ptr<testsupport::ScopedEnv> configEnv_;
     std::unique_ptr<corvanta::ScopedUiHooks> hooks_;
+    corvanta::ModuleRegistration importModule_;
 };
 
 }  // namespace shelltest

@@ -15,28 +15,6 @@ namespace {
 
 using testsupport::ScopedEnv;
 
-// Sets or removes an environment variable for one scope.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, std::optional<QString> value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        if (value)
-            qputenv(name, value->toUtf8());
-        else
-            qunsetenv(name);
-    }
-    ~EnvSetting() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 TEST(AppDataFolders, FromXdgVariablesElseUnderHomeElseNothing) {
     // Folders that are reported get made, so every path lives under a folder of the test's own.
     QTemporaryDir tmp;
@@ -59,9 +37,9 @@ TEST(AppDataFolders, FromXdgVariablesElseUnderHomeElseNothing) {
         {"", std::nullopt, std::nullopt, "", ""},
     };
     for (const auto& c : cases) {
-        EnvSetting home("HOME", c.home);
-        EnvSetting config("XDG_CONFIG_HOME", c.config);
-        EnvSetting data("XDG_DATA_HOME", c.data);
+        ScopedEnv home("HOME", c.home);
+        ScopedEnv config("XDG_CONFIG_HOME", c.config);
+        ScopedEnv data("XDG_DATA_HOME", c.data);
         EXPECT_EQ(corvanta::roamingAppDataFolder(), c.roaming) << c.config.value_or("<unset>").toStdString();
         EXPECT_EQ(corvanta::commonAppDataFolder(), c.common) << c.data.value_or("<unset>").toStdString();
     }
@@ -71,8 +49,8 @@ TEST(AppDataFolders, AMissingFolderIsMadePrivateToTheUser) {
     // A fresh account has neither folder: the first file written there must not fail.
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    EnvSetting config("XDG_CONFIG_HOME", tmp.path() + "/fresh/config");
-    EnvSetting data("XDG_DATA_HOME", tmp.path() + "/fresh/data");
+    ScopedEnv config("XDG_CONFIG_HOME", tmp.path() + "/fresh/config");
+    ScopedEnv data("XDG_DATA_HOME", tmp.path() + "/fresh/data");
     for (const QString& folder : {corvanta::roamingAppDataFolder(), corvanta::commonAppDataFolder()}) {
         const QFileInfo info(folder);
         ASSERT_TRUE(info.isDir()) << folder.toStdString();

@@ -2,9 +2,12 @@
 
 namespace testsupport {
 
-ScopedEnv::ScopedEnv(const char* name, const QString& value)
+ScopedEnv::ScopedEnv(const char* name, const std::optional<QString>& value)
     : name_(name), old_(qgetenv(name)), hadOld_(qEnvironmentVariableIsSet(name)) {
-    qputenv(name, value.toUtf8());
+    if (value)
+        qputenv(name, value->toUtf8());
+    else
+        qunsetenv(name);
 }
 
 ScopedEnv::~ScopedEnv() {

@@ -4,11 +4,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace testsupport {
 
+// Sets an environment variable (or removes it, for no value) for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QString& value);
+    ScopedEnv(const char* name, const std::optional<QString>& value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
