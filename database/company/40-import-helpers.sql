@@ -224,8 +224,8 @@ $$;
 create function o_corvanta_ok_id(v jsonb)
 returns boolean
 language sql immutable as $$
-    select jsonb_typeof(v) = 'number'
-           and scale(v::numeric) = 0 and v::numeric between -2147483648 and 2147483647
+    select coalesce(jsonb_typeof(v) = 'number'
+                    and scale(v::numeric) = 0 and v::numeric between -2147483648 and 2147483647, false)
 $$;
 
 create function o_corvanta_ok_int4(v jsonb)

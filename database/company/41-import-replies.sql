@@ -70,9 +70,9 @@ returns setof int4
 language sql immutable as $$
     select i
     from generate_series(0, jsonb_array_length(plista) - 1) as i
-    where not (jsonb_typeof(plista -> i) = 'object'
+    where not coalesce(jsonb_typeof(plista -> i) = 'object'
                and o_corvanta_ok_id(plista -> i -> 'id')
-               and o_corvanta_ok_int4(plista -> i -> 'parentId'))
+               and o_corvanta_ok_int4(plista -> i -> 'parentId'), false)
     union
     select o_corvanta_id_repetat(plista, 'id')
 $$;
@@ -150,7 +150,7 @@ returns setof int4
 language sql immutable as $$
     select i
     from generate_series(0, jsonb_array_length(plista) - 1) as i
-    where not (jsonb_typeof(plista -> i) = 'object' and o_corvanta_ok_id(plista -> i -> 'providerId'))
+    where not coalesce(jsonb_typeof(plista -> i) = 'object' and o_corvanta_ok_id(plista -> i -> 'providerId'), false)
     union
     select o_corvanta_id_repetat(plista, 'providerId')
 $$;
@@ -247,7 +247,7 @@ returns setof int4
 language sql stable as $$
     select d.i
     from (select i, plista -> i as el from generate_series(0, jsonb_array_length(plista) - 1) as i offset 0) as d
-    where not (jsonb_typeof(d.el) = 'object'
+    where not coalesce(jsonb_typeof(d.el) = 'object'
                and o_corvanta_ok_id(d.el -> 'id')
                and d.el ->> 'documentNo' is not null and d.el ->> 'documentDate' is not null
                and d.el ->> 'documentTypeId' is not null and d.el ->> 'amount' is not null
@@ -258,7 +258,7 @@ language sql stable as $$
                and o_corvanta_ok_bool(d.el -> 'isDeleted') and o_corvanta_ok_bool(d.el -> 'isAuto')
                and o_corvanta_ok_int4(d.el -> 'bookingId')
                and case when o_corvanta_ok_id(d.el -> 'invoiceId')
-                        then exists (select 1 from tirsa_fact t where t.id = (d.el ->> 'invoiceId')::int4) end)
+                        then exists (select 1 from tirsa_fact t where t.id = (d.el ->> 'invoiceId')::int4) end, false)
     union
     select o_corvanta_id_repetat(plista, 'id')
 $$;

@@ -161,12 +161,12 @@ language sql stable as $$
                  x.el -> 'purchasePositions' as l4
           from (select i, plista -> i as el from generate_series(0, jsonb_array_length(plista) - 1) as i offset 0) as x
           offset 0) as f
-    where not (f.tip = 'object' and o_corvanta_ok_id(f.id) and f.nr is not null and f.moneda is not null
+    where not coalesce(f.tip = 'object' and o_corvanta_ok_id(f.id) and f.nr is not null and f.moneda is not null
                and f.data is not null and o_corvanta_ok_data(f.data, pdate_rele)
                and o_corvanta_ok_data(f.scadenta, pdate_rele)
                and jsonb_typeof(f.suma) = 'number' and o_corvanta_ok_numeric(f.curs) and o_corvanta_ok_id(f.agentie)
                and o_corvanta_ok_lista(f.l1) and o_corvanta_ok_lista(f.l2)
-               and o_corvanta_ok_lista(f.l3) and o_corvanta_ok_lista(f.l4))
+               and o_corvanta_ok_lista(f.l3) and o_corvanta_ok_lista(f.l4), false)
     union
     select o_corvanta_id_repetat(plista, 'id')
     union
@@ -179,10 +179,10 @@ language sql stable as $$
           offset 0) as d
     group by d.i, d.id
     having count(*) > 1
-        or not bool_and(d.tip = 'object' and o_corvanta_ok_id(d.id)
+        or not bool_and(coalesce(d.tip = 'object' and o_corvanta_ok_id(d.id)
                         and o_corvanta_ok_numeric(d.pret) and o_corvanta_ok_numeric(d.tva_proc)
                         and o_corvanta_ok_numeric(d.tva) and o_corvanta_ok_numeric(d.suma)
-                        and o_corvanta_ok_int4(d.unitati) and o_corvanta_ok_int4(d.rezervare))
+                        and o_corvanta_ok_int4(d.unitati) and o_corvanta_ok_int4(d.rezervare), false))
     union
     select d.i
     from (select x.i, jsonb_typeof(x.el) as tip, x.el -> 'id' as id, x.el -> 'agencyId' as agentie,
@@ -194,11 +194,11 @@ language sql stable as $$
           offset 0) as d
     group by d.i, d.id
     having count(*) > 1
-        or not bool_and(d.tip = 'object' and o_corvanta_ok_id(d.id) and o_corvanta_ok_int4(d.agentie)
+        or not bool_and(coalesce(d.tip = 'object' and o_corvanta_ok_id(d.id) and o_corvanta_ok_int4(d.agentie)
                         and o_corvanta_ok_data(d.inceput, pdate_rele) and o_corvanta_ok_data(d.sfarsit, pdate_rele)
                         and o_corvanta_ok_int4(d.adulti) and o_corvanta_ok_int4(d.copii)
                         and o_corvanta_ok_data(d.data_voucher, pdate_rele) and o_corvanta_ok_int4(d.furnizor)
-                        and o_corvanta_ok_bool(d.anulata))
+                        and o_corvanta_ok_bool(d.anulata), false))
     union
     select d.i
     from (select x.i, jsonb_typeof(x.el) as tip, x.el -> 'id' as id, x.el ->> 'purchaseDate' as data,
@@ -208,8 +208,8 @@ language sql stable as $$
           offset 0) as d
     group by d.i, d.id
     having count(*) > 1
-        or not bool_and(d.tip = 'object' and o_corvanta_ok_id(d.id) and o_corvanta_ok_data(d.data, pdate_rele)
-                        and o_corvanta_ok_numeric(d.suma) and o_corvanta_ok_numeric(d.curs))
+        or not bool_and(coalesce(d.tip = 'object' and o_corvanta_ok_id(d.id) and o_corvanta_ok_data(d.data, pdate_rele)
+                        and o_corvanta_ok_numeric(d.suma) and o_corvanta_ok_numeric(d.curs), false))
     union
     select d.i
     from (select x.i, jsonb_typeof(x.el) as tip, x.el -> 'id' as id, x.el -> 'purchaseId' as achizitie,
@@ -220,10 +220,10 @@ language sql stable as $$
           offset 0) as d
     group by d.i, d.id
     having count(*) > 1
-        or not bool_and(d.tip = 'object' and o_corvanta_ok_id(d.id) and o_corvanta_ok_int4(d.achizitie)
+        or not bool_and(coalesce(d.tip = 'object' and o_corvanta_ok_id(d.id) and o_corvanta_ok_int4(d.achizitie)
                         and o_corvanta_ok_numeric(d.pret) and o_corvanta_ok_numeric(d.tva_proc)
                         and o_corvanta_ok_numeric(d.tva) and o_corvanta_ok_numeric(d.suma)
-                        and o_corvanta_ok_int4(d.unitati) and o_corvanta_ok_int4(d.rezervare))
+                        and o_corvanta_ok_int4(d.unitati) and o_corvanta_ok_int4(d.rezervare), false))
 $$;
 
 -- Writing the invoices at positions ppoz of plista, table by table; each returns how many

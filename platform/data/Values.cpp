@@ -1,6 +1,7 @@
 #include "platform/data/Values.h"
 
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/StrUtils.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -513,7 +514,8 @@ QByteArray ToServerText(const QVariant& stored, TFieldType type, bool unicode) {
     case ftDateTime:
         return TimestampText(TDateTime(stored.toDouble()), QLatin1Char(' ')).toLatin1();
     default:
-        return unicode ? stored.toString().toUtf8() : stored.toString().toLocal8Bit();
+        // A parameter can be a whole reply body: encoded once, at its exact size.
+        return unicode ? Utf8Exact(stored.toString()) : stored.toString().toLocal8Bit();
     }
 }
 
