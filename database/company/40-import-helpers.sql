@@ -285,9 +285,10 @@ end $$;
 -- Brings the planner's statistics of ptabel up to date when a run added pnr rows to it, a
 -- large share of what it held: the statements after it (the foreign-key checks of detail
 -- rows, the joins of the next steps) would otherwise be planned for the table as it was,
--- and a plan made for a nearly empty table scans it whole for every row. Only the table's
--- owner may analyse it; for another role the statistics are left to the server.
-create function o_corvanta_analizeaza(ptabel regclass, pnr int8)
+-- and a plan made for a nearly empty table scans it whole for every row. Only the columns
+-- pcoloane that those statements look rows up by are analysed (the row count comes with
+-- them); only the table's owner may analyse it, for another role the server keeps them.
+create function o_corvanta_analizeaza(ptabel regclass, pnr int8, pcoloane text[])
 returns void
 language plpgsql as $$
 begin
@@ -296,7 +297,8 @@ begin
                where c.oid = ptabel
                  and pg_has_role(c.relowner, 'USAGE')
                  and pnr > 50 + 0.1 * greatest(c.reltuples, 0)) then
-        execute format('analyze %s', ptabel);
+        execute format('analyze %s (%s)', ptabel,
+                       (select string_agg(quote_ident(k), ', ') from unnest(pcoloane) as k));
     end if;
 end $$;
 

@@ -220,7 +220,7 @@ begin
                 user_tirsa = excluded.user_tirsa, created_date = excluded.created_date;
         perform o_corvanta_err_toate(array(select (v_lista -> i ->> 'id')::int4 from unnest(v_odata) as i),
                                      'OtherDocument');
-        perform o_corvanta_analizeaza('tirsa_fact_other_doc', cardinality(v_odata));
+        perform o_corvanta_analizeaza('tirsa_fact_other_doc', cardinality(v_odata), '{invoice_id, id, document_type_id}');
         v_n := cardinality(v_odata);
     exception when others then
         v_una := array(select generate_series(0, jsonb_array_length(v_lista) - 1));

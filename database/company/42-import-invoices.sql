@@ -68,9 +68,10 @@ returns void
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 begin
-    perform o_corvanta_analizeaza('tirsa_fact', o_corvanta_stocheaza_factura(pemitent, plista, ppoz));
+    perform o_corvanta_analizeaza('tirsa_fact', o_corvanta_stocheaza_factura(pemitent, plista, ppoz),
+                                  '{id, agency_id}');
     perform o_corvanta_stocheaza_poz(plista, ppoz);
-    perform o_corvanta_analizeaza('tirsa_fact_booking', o_corvanta_stocheaza_rezervari(plista, ppoz));
+    perform o_corvanta_analizeaza('tirsa_fact_booking', o_corvanta_stocheaza_rezervari(plista, ppoz), '{invoice_id}');
     perform o_corvanta_stocheaza_achizitii(plista, ppoz);
     perform o_corvanta_stocheaza_poz_achizitii(plista, ppoz);
     perform o_corvanta_err_toate(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i), 'Invoice');

@@ -216,7 +216,7 @@ begin
                                      array(select o_corvanta_factc_mesaj(f, f.eroare)
                                            from unnest(v_f) as f));
         v_n := (select count(*) from unnest(v_f) as f where f.eroare is null);
-        perform o_corvanta_analizeaza('doc_com', v_n);
+        perform o_corvanta_analizeaza('doc_com', v_n, '{tirsa_fact_id, tirsa_other_doc_id, com_int, doc_com_storno_id}');
     exception when others then
         v_una := array(select f from unnest(v_f || v_una) as f order by f.id);
     end;
