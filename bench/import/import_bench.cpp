@@ -375,16 +375,22 @@ int main(int argc, char** argv) {
     resetImport();
     const Peak peak = peakOf(programCall);
     checkImported();
+    const double size = static_cast<double>(invoicesBody.size());
+    std::printf("peak memory per body: resident=%.4f heap_allocated=%.4f\n", peak.rss / size, peak.heap / size);
 
     readStoredRows();
 
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the four runs are interleaved: a machine busy with other work for a
+    // while then slows all of them alike instead of one, and the ratios stay meaningful.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave.data());
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Application->destroyForms();
 
-    const double size = static_cast<double>(invoicesBody.size());
-    std::printf("peak memory per body: resident=%.2f heap_allocated=%.2f\n", peak.rss / size, peak.heap / size);
     const double directMs = reporter.at("BM_DirectCalls");
     std::printf("ratio import_time=%.3f import_mem_per_body=%.2f\n", reporter.at("BM_GetInvoices") / directMs,
                 peak.rss / size);
