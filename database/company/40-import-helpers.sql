@@ -1,4 +1,5 @@
--- Helpers of the import functions (41-import-replies.sql, 42-import-documents.sql): reading
+-- Helpers of the import functions (41-import-replies.sql, 42-import-invoices.sql,
+-- 43-import-documents.sql): reading
 -- the platform's JSON replies and keeping the list of documents that could not be taken.
 --
 -- Everything from the platform stays a jsonb value or a parameter; no SQL is ever built

@@ -14,17 +14,54 @@
 --   "2025-03-14T00:00:00"); amounts are JSON numbers; unknown members are ignored.
 -- Each function returns how many documents it stored.
 --
--- How a reply is stored: the body is parsed once, and a quick check over the whole list
--- (o_corvanta_..._una_cate_una) picks the documents that storing might refuse or that
--- share their id with another document of the reply. All the others are written together,
--- one statement per table. The picked ones are then taken one by one, in reply order, by
--- the careful function of their kind (o_corvanta_get_agency, ...), which records the
--- reason of a refusal. Should writing the others together fail after all, nothing of it
--- stays and every document of the reply is taken the careful way. The two ways store the
--- same rows and record the same errors.
+-- How a reply is stored (o_corvanta_preia): the body is parsed once, and a quick check over
+-- the whole list (o_corvanta_..._una_cate_una) picks the documents that storing might refuse
+-- or that share their id with another document of the reply. All the others are written
+-- together by the writer of their kind (o_corvanta_stocheaza_...), one statement per table.
+-- The picked ones are then taken one by one, in reply order, by the careful function of
+-- their kind (o_corvanta_get_agency, ...): it checks the document step by step, writes it
+-- through the same writer and records the reason of a refusal. Should writing the others
+-- together fail after all, nothing of it stays and every document of the reply is taken the
+-- careful way. The two ways store the same rows and record the same errors.
 -- The functions that hold a whole reply in a variable plan their statements once for any
 -- value (plan_cache_mode): a plan made for the value at hand would copy the reply several
 -- times while planning each statement.
+
+-- Stores the documents of a reply's list plista of the kind ptip (their kind in
+-- tirsa_ins_doc_err), those at the positions pune one by one and the others together, as
+-- told above. pemitent is the importing user (invoices only). Returns how many it stored.
+create function o_corvanta_preia(ptip text, pemitent text, plista jsonb, pune int4[])
+returns int4
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+declare
+    v_odata int4[];
+    v_una   int4[];
+    v_i     int4;
+    v_n     int4 := 0;
+begin
+    select * into v_odata, v_una from o_corvanta_imparte(jsonb_array_length(plista), pune);
+    begin
+        case ptip
+            when 'Agency' then perform o_corvanta_stocheaza_agentii(plista, v_odata);
+            when 'Provider' then perform o_corvanta_stocheaza_furnizori(plista, v_odata);
+            when 'Invoice' then perform o_corvanta_stocheaza_facturi(pemitent, plista, v_odata);
+            when 'OtherDocument' then perform o_corvanta_stocheaza_documente(plista, v_odata);
+        end case;
+        v_n := cardinality(v_odata);
+    exception when others then
+        v_una := array(select generate_series(0, jsonb_array_length(plista) - 1));
+    end;
+    foreach v_i in array v_una loop
+        v_n := v_n + case ptip
+                         when 'Agency' then o_corvanta_get_agency(plista -> v_i)
+                         when 'Provider' then o_corvanta_get_provider(plista -> v_i)
+                         when 'Invoice' then o_corvanta_get_invoice(pemitent, plista -> v_i)
+                         when 'OtherDocument' then o_corvanta_get_document(plista -> v_i)
+                     end::int4;
+    end loop;
+    return v_n;
+end $$;
 
 -- GetAgencies: {"agencies": [{"id": 101, "parentId": 100, "name": "...", "fullName": "...",
 --   "accountNo": "...", "city": "...", "country": "...", "phone": "...", "email": "..."}]}
@@ -35,34 +72,8 @@ language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_agencies', 'agencies');
-    v_odata int4[];
-    v_una   int4[];
-    v_i     int4;
-    v_n     int4 := 0;
 begin
-    select * into v_odata, v_una
-    from o_corvanta_imparte(jsonb_array_length(v_lista), array(select o_corvanta_agentii_una_cate_una(v_lista)));
-    begin
-        insert into tirsa_agencies (id, parent_id, name, full_name, account_no, city, country, phone, email)
-        select (v_lista -> i ->> 'id')::int4, r."parentId", r.name, r."fullName", r."accountNo", r.city, r.country,
-               r.phone, r.email
-        from unnest(v_odata) as i
-        cross join lateral jsonb_to_record(v_lista -> i) as r("parentId" int4, name text, "fullName" text,
-                                                             "accountNo" text, city text, country text, phone text,
-                                                             email text)
-        on conflict (id) do update
-            set parent_id = excluded.parent_id, name = excluded.name, full_name = excluded.full_name,
-                account_no = excluded.account_no, city = excluded.city, country = excluded.country,
-                phone = excluded.phone, email = excluded.email;
-        perform o_corvanta_err_toate(array(select (v_lista -> i ->> 'id')::int4 from unnest(v_odata) as i), 'Agency');
-        v_n := cardinality(v_odata);
-    exception when others then
-        v_una := array(select generate_series(0, jsonb_array_length(v_lista) - 1));
-    end;
-    foreach v_i in array v_una loop
-        v_n := v_n + o_corvanta_get_agency(v_lista -> v_i)::int4;
-    end loop;
-    return v_n;
+    return o_corvanta_preia('Agency', null, v_lista, array(select o_corvanta_agentii_una_cate_una(v_lista)));
 end $$;
 
 create function o_corvanta_agentii_una_cate_una(plista jsonb)
@@ -71,11 +82,31 @@ language sql immutable as $$
     select i
     from generate_series(0, jsonb_array_length(plista) - 1) as i
     where not coalesce(jsonb_typeof(plista -> i) = 'object'
-               and o_corvanta_ok_id(plista -> i -> 'id')
-               and o_corvanta_ok_int4(plista -> i -> 'parentId'), false)
+                       and o_corvanta_ok_id(plista -> i -> 'id')
+                       and o_corvanta_ok_int4(plista -> i -> 'parentId'), false)
     union
     select o_corvanta_id_repetat(plista, 'id')
 $$;
+
+-- Writes the agencies at positions ppoz of plista (upserted by their id).
+create function o_corvanta_stocheaza_agentii(plista jsonb, ppoz int4[])
+returns void
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+begin
+    insert into tirsa_agencies (id, parent_id, name, full_name, account_no, city, country, phone, email)
+    select (plista -> i ->> 'id')::int4, r."parentId", r.name, r."fullName", r."accountNo", r.city, r.country,
+           r.phone, r.email
+    from unnest(ppoz) as i
+    cross join lateral jsonb_to_record(plista -> i) as r("parentId" int4, name text, "fullName" text,
+                                                        "accountNo" text, city text, country text, phone text,
+                                                        email text)
+    on conflict (id) do update
+        set parent_id = excluded.parent_id, name = excluded.name, full_name = excluded.full_name,
+            account_no = excluded.account_no, city = excluded.city, country = excluded.country,
+            phone = excluded.phone, email = excluded.email;
+    perform o_corvanta_err_toate(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i), 'Agency');
+end $$;
 
 -- One agency, the careful way: stored, or the reason it was not recorded. Returns whether
 -- it was stored.
@@ -87,15 +118,7 @@ declare
     v_msg text;
 begin
     v_id := o_corvanta_json_id(pel, 'id');
-    insert into tirsa_agencies (id, parent_id, name, full_name, account_no, city, country, phone, email)
-    select v_id, r."parentId", r.name, r."fullName", r."accountNo", r.city, r.country, r.phone, r.email
-    from jsonb_to_record(pel) as r("parentId" int4, name text, "fullName" text, "accountNo" text,
-                                   city text, country text, phone text, email text)
-    on conflict (id) do update
-        set parent_id = excluded.parent_id, name = excluded.name, full_name = excluded.full_name,
-            account_no = excluded.account_no, city = excluded.city, country = excluded.country,
-            phone = excluded.phone, email = excluded.email;
-    perform o_corvanta_err_sterge(v_id, 'Agency');
+    perform o_corvanta_stocheaza_agentii(jsonb_build_array(pel), '{0}');
     return true;
 exception when others then
     v_msg := case when sqlstate = 'P0001' then sqlerrm
@@ -114,35 +137,8 @@ language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_providers', 'providers');
-    v_odata int4[];
-    v_una   int4[];
-    v_i     int4;
-    v_n     int4 := 0;
 begin
-    select * into v_odata, v_una
-    from o_corvanta_imparte(jsonb_array_length(v_lista), array(select o_corvanta_furnizori_una_cate_una(v_lista)));
-    begin
-        insert into tirsa_providers (provider_id, provider_code, provider_name, provider_type, account_no, account_ref)
-        select (v_lista -> i ->> 'providerId')::int4, r."providerCode", r."providerName", r."providerType",
-               r."accountNo", r."accountRef"
-        from unnest(v_odata) as i
-        cross join lateral jsonb_to_record(v_lista -> i) as r("providerCode" text, "providerName" text,
-                                                             "providerType" text, "accountNo" text,
-                                                             "accountRef" text)
-        on conflict (provider_id) do update
-            set provider_code = excluded.provider_code, provider_name = excluded.provider_name,
-                provider_type = excluded.provider_type, account_no = excluded.account_no,
-                account_ref = excluded.account_ref;
-        perform o_corvanta_err_toate(array(select (v_lista -> i ->> 'providerId')::int4 from unnest(v_odata) as i),
-                                     'Provider');
-        v_n := cardinality(v_odata);
-    exception when others then
-        v_una := array(select generate_series(0, jsonb_array_length(v_lista) - 1));
-    end;
-    foreach v_i in array v_una loop
-        v_n := v_n + o_corvanta_get_provider(v_lista -> v_i)::int4;
-    end loop;
-    return v_n;
+    return o_corvanta_preia('Provider', null, v_lista, array(select o_corvanta_furnizori_una_cate_una(v_lista)));
 end $$;
 
 create function o_corvanta_furnizori_una_cate_una(plista jsonb)
@@ -155,6 +151,25 @@ language sql immutable as $$
     select o_corvanta_id_repetat(plista, 'providerId')
 $$;
 
+create function o_corvanta_stocheaza_furnizori(plista jsonb, ppoz int4[])
+returns void
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+begin
+    insert into tirsa_providers (provider_id, provider_code, provider_name, provider_type, account_no, account_ref)
+    select (plista -> i ->> 'providerId')::int4, r."providerCode", r."providerName", r."providerType",
+           r."accountNo", r."accountRef"
+    from unnest(ppoz) as i
+    cross join lateral jsonb_to_record(plista -> i) as r("providerCode" text, "providerName" text,
+                                                        "providerType" text, "accountNo" text, "accountRef" text)
+    on conflict (provider_id) do update
+        set provider_code = excluded.provider_code, provider_name = excluded.provider_name,
+            provider_type = excluded.provider_type, account_no = excluded.account_no,
+            account_ref = excluded.account_ref;
+    perform o_corvanta_err_toate(array(select (plista -> i ->> 'providerId')::int4 from unnest(ppoz) as i),
+                                 'Provider');
+end $$;
+
 create function o_corvanta_get_provider(pel jsonb)
 returns boolean
 language plpgsql as $$
@@ -162,15 +177,7 @@ declare
     v_id int4;
 begin
     v_id := o_corvanta_json_id(pel, 'providerId');
-    insert into tirsa_providers (provider_id, provider_code, provider_name, provider_type, account_no, account_ref)
-    select v_id, r."providerCode", r."providerName", r."providerType", r."accountNo", r."accountRef"
-    from jsonb_to_record(pel) as r("providerCode" text, "providerName" text, "providerType" text,
-                                   "accountNo" text, "accountRef" text)
-    on conflict (provider_id) do update
-        set provider_code = excluded.provider_code, provider_name = excluded.provider_name,
-            provider_type = excluded.provider_type, account_no = excluded.account_no,
-            account_ref = excluded.account_ref;
-    perform o_corvanta_err_sterge(v_id, 'Provider');
+    perform o_corvanta_stocheaza_furnizori(jsonb_build_array(pel), '{0}');
     return true;
 exception when others then
     perform o_corvanta_err(v_id, 'Provider',
@@ -192,43 +199,10 @@ language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_other_doc', 'documents');
-    v_odata int4[];
-    v_una   int4[];
-    v_i     int4;
-    v_n     int4 := 0;
 begin
-    select * into v_odata, v_una
-    from o_corvanta_imparte(jsonb_array_length(v_lista),
-                            array(select o_corvanta_documente_una_cate_una(v_lista, o_corvanta_documente_date_rele(v_lista))));
-    begin
-        insert into tirsa_fact_other_doc (invoice_id, id, document_date, document_no, document_type_id, remarks,
-                                          amount, is_deleted, is_auto, booking_id, extra1, user_tirsa, created_date)
-        select (v_lista -> i ->> 'invoiceId')::int4, (v_lista -> i ->> 'id')::int4, r."documentDate", r."documentNo",
-               r."documentTypeId", r.remarks, r.amount, r."isDeleted", r."isAuto", r."bookingId", r.extra1,
-               r."userName", r."createdDate"
-        from unnest(v_odata) as i
-        cross join lateral jsonb_to_record(v_lista -> i) as r("documentDate" date, "documentNo" text,
-                                                             "documentTypeId" int4, remarks text, amount numeric,
-                                                             "isDeleted" boolean, "isAuto" boolean,
-                                                             "bookingId" int4, extra1 text, "userName" text,
-                                                             "createdDate" date)
-        on conflict (invoice_id, id) do update
-            set document_date = excluded.document_date, document_no = excluded.document_no,
-                document_type_id = excluded.document_type_id, remarks = excluded.remarks,
-                amount = excluded.amount, is_deleted = excluded.is_deleted, is_auto = excluded.is_auto,
-                booking_id = excluded.booking_id, extra1 = excluded.extra1,
-                user_tirsa = excluded.user_tirsa, created_date = excluded.created_date;
-        perform o_corvanta_err_toate(array(select (v_lista -> i ->> 'id')::int4 from unnest(v_odata) as i),
-                                     'OtherDocument');
-        perform o_corvanta_analizeaza('tirsa_fact_other_doc', cardinality(v_odata), '{invoice_id, id, document_type_id}');
-        v_n := cardinality(v_odata);
-    exception when others then
-        v_una := array(select generate_series(0, jsonb_array_length(v_lista) - 1));
-    end;
-    foreach v_i in array v_una loop
-        v_n := v_n + o_corvanta_get_document(v_lista -> v_i)::int4;
-    end loop;
-    return v_n;
+    return o_corvanta_preia('OtherDocument', null, v_lista,
+                            array(select o_corvanta_documente_una_cate_una(v_lista,
+                                                                           o_corvanta_documente_date_rele(v_lista))));
 end $$;
 
 -- The date texts of the documents that do not convert.
@@ -263,6 +237,33 @@ language sql stable as $$
     select o_corvanta_id_repetat(plista, 'id')
 $$;
 
+-- Writes the other documents at positions ppoz of plista (upserted by invoice and id); the
+-- credit notes' step reads them next.
+create function o_corvanta_stocheaza_documente(plista jsonb, ppoz int4[])
+returns void
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+begin
+    insert into tirsa_fact_other_doc (invoice_id, id, document_date, document_no, document_type_id, remarks,
+                                      amount, is_deleted, is_auto, booking_id, extra1, user_tirsa, created_date)
+    select (plista -> i ->> 'invoiceId')::int4, (plista -> i ->> 'id')::int4, r."documentDate", r."documentNo",
+           r."documentTypeId", r.remarks, r.amount, r."isDeleted", r."isAuto", r."bookingId", r.extra1,
+           r."userName", r."createdDate"
+    from unnest(ppoz) as i
+    cross join lateral jsonb_to_record(plista -> i) as r("documentDate" date, "documentNo" text,
+                                                        "documentTypeId" int4, remarks text, amount numeric,
+                                                        "isDeleted" boolean, "isAuto" boolean, "bookingId" int4,
+                                                        extra1 text, "userName" text, "createdDate" date)
+    on conflict (invoice_id, id) do update
+        set document_date = excluded.document_date, document_no = excluded.document_no,
+            document_type_id = excluded.document_type_id, remarks = excluded.remarks,
+            amount = excluded.amount, is_deleted = excluded.is_deleted, is_auto = excluded.is_auto,
+            booking_id = excluded.booking_id, extra1 = excluded.extra1,
+            user_tirsa = excluded.user_tirsa, created_date = excluded.created_date;
+    perform o_corvanta_err_toate(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i), 'OtherDocument');
+    perform o_corvanta_analizeaza('tirsa_fact_other_doc', cardinality(ppoz), '{invoice_id, id, document_type_id}');
+end $$;
+
 create function o_corvanta_get_document(pel jsonb)
 returns boolean
 language plpgsql as $$
@@ -277,20 +278,7 @@ begin
     if not exists (select 1 from tirsa_fact where id = v_factura) then
         raise exception 'factura cu id % nu a fost preluata', v_factura;
     end if;
-    insert into tirsa_fact_other_doc (invoice_id, id, document_date, document_no, document_type_id, remarks,
-                                      amount, is_deleted, is_auto, booking_id, extra1, user_tirsa, created_date)
-    select v_factura, v_id, r."documentDate", r."documentNo", r."documentTypeId", r.remarks, r.amount,
-           r."isDeleted", r."isAuto", r."bookingId", r.extra1, r."userName", r."createdDate"
-    from jsonb_to_record(pel) as r("documentDate" date, "documentNo" text, "documentTypeId" int4,
-                                   remarks text, amount numeric, "isDeleted" boolean, "isAuto" boolean,
-                                   "bookingId" int4, extra1 text, "userName" text, "createdDate" date)
-    on conflict (invoice_id, id) do update
-        set document_date = excluded.document_date, document_no = excluded.document_no,
-            document_type_id = excluded.document_type_id, remarks = excluded.remarks,
-            amount = excluded.amount, is_deleted = excluded.is_deleted, is_auto = excluded.is_auto,
-            booking_id = excluded.booking_id, extra1 = excluded.extra1,
-            user_tirsa = excluded.user_tirsa, created_date = excluded.created_date;
-    perform o_corvanta_err_sterge(v_id, 'OtherDocument');
+    perform o_corvanta_stocheaza_documente(jsonb_build_array(pel), '{0}');
     return true;
 exception when others then
     v_msg := case when sqlstate = 'P0001' then sqlerrm

@@ -31,10 +31,7 @@ language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices');
-    v_odata int4[];
     v_una   int4[];
-    v_i     int4;
-    v_n     int4 := 0;
 begin
     if coalesce(pemitent, '') = '' then
         raise exception 'o_corvanta_get_invoices: utilizatorul (pemitent) lipseste';
@@ -47,18 +44,8 @@ begin
         exception when others then  -- a date that does not convert: look them up first
             v_una := array(select o_corvanta_facturi_una_cate_una(v_lista, o_corvanta_facturi_date_rele(v_lista)));
         end;
-        select * into v_odata, v_una from o_corvanta_imparte(jsonb_array_length(v_lista), v_una);
-        begin
-            perform o_corvanta_stocheaza_facturi(pemitent, v_lista, v_odata);
-            v_n := cardinality(v_odata);
-        exception when others then
-            v_una := array(select generate_series(0, jsonb_array_length(v_lista) - 1));
-        end;
     end if;
-    foreach v_i in array v_una loop
-        v_n := v_n + o_corvanta_get_invoice(pemitent, v_lista -> v_i)::int4;
-    end loop;
-    return v_n;
+    return o_corvanta_preia('Invoice', pemitent, v_lista, v_una);
 end $$;
 
 -- The invoices at positions ppoz of plista, written together: none of them may fail. The
@@ -227,6 +214,14 @@ language sql stable as $$
                         and o_corvanta_ok_int4(d.unitati) and o_corvanta_ok_int4(d.rezervare), false))
 $$;
 
+-- The ids of the invoices at positions ppoz of plista that hold the member pmembru.
+create function o_corvanta_facturi_cu(plista jsonb, ppoz int4[], pmembru text)
+returns int4[]
+language sql immutable as $$
+    select array(select (plista #>> array[i::text, 'id'])::int4 from unnest(ppoz) as i
+                 where plista #> array[i::text, pmembru] is not null)
+$$;
+
 -- Writing the invoices at positions ppoz of plista, table by table; each returns how many
 -- rows it wrote. An invoice is upserted by its id, with pemitent as the importing user.
 create function o_corvanta_stocheaza_factura(pemitent text, plista jsonb, ppoz int4[])
@@ -261,11 +256,11 @@ returns int8
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_n int8;
+    v_cu int4[];
+    v_n  int8;
 begin
-    delete from tirsa_fact_poz
-    where invoice_id = any(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i
-                                 where plista #> array[i::text, 'positions'] is not null));
+    v_cu := o_corvanta_facturi_cu(plista, ppoz, 'positions');
+    delete from tirsa_fact_poz where invoice_id = any(v_cu);
     insert into tirsa_fact_poz (invoice_id, id, description, base_price, vat_percent, vat_value,
                                 vat_code, amount, unit_no, room_type, booking_id)
     select (plista #>> array[i::text, 'id'])::int4, r.id, r.description, r."basePrice", r."vatPercent",
@@ -283,11 +278,11 @@ returns int8
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_n int8;
+    v_cu int4[];
+    v_n  int8;
 begin
-    delete from tirsa_fact_booking
-    where invoice_id = any(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i
-                                 where plista #> array[i::text, 'bookings'] is not null));
+    v_cu := o_corvanta_facturi_cu(plista, ppoz, 'bookings');
+    delete from tirsa_fact_booking where invoice_id = any(v_cu);
     insert into tirsa_fact_booking (invoice_id, id, booking_ref, provider_ref, agency_reference,
                                     group_reference, payment_mode, account_number, agency_id,
                                     agency_name, agency_agent, root_agent, item_name, start_date,
@@ -323,11 +318,11 @@ returns int8
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_n int8;
+    v_cu int4[];
+    v_n  int8;
 begin
-    delete from tirsa_fact_purchase
-    where invoice_id = any(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i
-                                 where plista #> array[i::text, 'purchases'] is not null));
+    v_cu := o_corvanta_facturi_cu(plista, ppoz, 'purchases');
+    delete from tirsa_fact_purchase where invoice_id = any(v_cu);
     insert into tirsa_fact_purchase (invoice_id, id, purchase_no, purchase_date, remarks, amount,
                                      currency, exchange_rate, reference)
     select (plista #>> array[i::text, 'id'])::int4, r.id, r."purchaseNo", r."purchaseDate", r.remarks, r.amount,
@@ -345,11 +340,11 @@ returns int8
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_n int8;
+    v_cu int4[];
+    v_n  int8;
 begin
-    delete from tirsa_fact_purchase_poz
-    where invoice_id = any(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i
-                                 where plista #> array[i::text, 'purchasePositions'] is not null));
+    v_cu := o_corvanta_facturi_cu(plista, ppoz, 'purchasePositions');
+    delete from tirsa_fact_purchase_poz where invoice_id = any(v_cu);
     insert into tirsa_fact_purchase_poz (invoice_id, id, purchase_id, description, base_price,
                                          vat_percent, vat_value, amount, unit_no, room_type, booking_id)
     select (plista #>> array[i::text, 'id'])::int4, r.id, r."purchaseId", r.description, r."basePrice",
