@@ -235,14 +235,11 @@ language sql immutable as $$
     select v is null or jsonb_typeof(v) = 'null' or o_corvanta_ok_id(v)
 $$;
 
--- A date, as text. pdate_rele lists the texts of the reply that do not convert; when it is
--- null the text is converted here, and one that does not convert fails the check's query
--- (nearly always all of them do: the caller then asks o_corvanta_date_rele which do not).
+-- A date, as text: pdate_rele lists the texts of the reply that do not convert.
 create function o_corvanta_ok_data(t text, pdate_rele text[])
 returns boolean
-language sql stable as $$
-    select t is null
-           or case when pdate_rele is null then t::date is not null else not t = any(pdate_rele) end
+language sql immutable as $$
+    select t is null or not t = any(pdate_rele)
 $$;
 
 -- The id that o_corvanta_json_id reads from v (an integer's text, blanks and sign allowed),

@@ -40,8 +40,8 @@ begin
         v_una := array(select generate_series(0, jsonb_array_length(v_lista) - 1));
     else
         begin
-            v_una := array(select o_corvanta_facturi_una_cate_una(v_lista, null));
-        exception when others then  -- a date that does not convert: look them up first
+            v_una := array(select o_corvanta_facturi_una_cate_una_rapid(v_lista));
+        exception when others then  -- a value that does not convert: look for it member by member
             v_una := array(select o_corvanta_facturi_una_cate_una(v_lista, o_corvanta_facturi_date_rele(v_lista)));
         end;
     end if;
@@ -61,7 +61,8 @@ begin
     perform o_corvanta_analizeaza('tirsa_fact_booking', o_corvanta_stocheaza_rezervari(plista, ppoz), '{invoice_id}');
     perform o_corvanta_stocheaza_achizitii(plista, ppoz);
     perform o_corvanta_stocheaza_poz_achizitii(plista, ppoz);
-    perform o_corvanta_err_toate(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i), 'Invoice');
+    perform o_corvanta_err_toate(array(select (plista #>> array[i::text, 'id'])::int4 from unnest(ppoz) as i),
+                                 'Invoice');
 end $$;
 
 -- One invoice, the careful way, step by step as the message of a refusal names the first
@@ -133,6 +134,64 @@ language sql stable as $$
               from (select jsonb_array_elements(o_corvanta_lista(plista, i, 'purchases')) as el
                     from generate_series(0, jsonb_array_length(plista) - 1) as i) as p) as x
         where d is not null))
+$$;
+
+-- The same, quickly, for a reply whose values all convert (nearly always): each invoice and
+-- each detail is converted as its writer converts it, and the call fails at the first value
+-- that does not convert (or detail that is not an object); o_corvanta_get_invoices then asks
+-- o_corvanta_facturi_una_cate_una, which looks at each member. Left here: invoices without a
+-- required member, with a list that is not one, with a detail without an id or two details
+-- with one id, and those whose id another invoice has too.
+create function o_corvanta_facturi_una_cate_una_rapid(plista jsonb)
+returns setof int4
+language sql stable as $$
+    select f.i
+    from generate_series(0, jsonb_array_length(plista) - 1) as f(i)
+    cross join lateral jsonb_to_record(plista -> f.i)
+        as r(id int4, "invoiceNo" text, "invoiceDate" date, "dueDate" date, amount numeric, currency text,
+             "exchangeRate" numeric, "agencyId" int4, positions jsonb, bookings jsonb, purchases jsonb,
+             "purchasePositions" jsonb)
+    where not coalesce(r.id is not null and r."invoiceNo" is not null and r."invoiceDate" is not null
+                       and r.amount is not null and r.currency is not null and r."agencyId" is not null
+                       and o_corvanta_ok_lista(r.positions) and o_corvanta_ok_lista(r.bookings)
+                       and o_corvanta_ok_lista(r.purchases) and o_corvanta_ok_lista(r."purchasePositions"), false)
+    union
+    select o_corvanta_id_repetat(plista, 'id')
+    union
+    select d.i
+    from (select i, r.id
+          from generate_series(0, jsonb_array_length(plista) - 1) as i
+          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'positions'))
+              as r(id int4, "basePrice" numeric, "vatPercent" numeric, "vatValue" numeric, amount numeric,
+                   "unitNo" int4, "bookingId" int4)) as d
+    group by d.i, d.id
+    having count(*) > 1 or d.id is null
+    union
+    select d.i
+    from (select i, r.id
+          from generate_series(0, jsonb_array_length(plista) - 1) as i
+          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'bookings'))
+              as r(id int4, "agencyId" int4, "startDate" date, "endDate" date, "adultNo" int4, "childNo" int4,
+                   "voucherDate" date, "providerId" int4, "isCancelled" boolean)) as d
+    group by d.i, d.id
+    having count(*) > 1 or d.id is null
+    union
+    select d.i
+    from (select i, r.id
+          from generate_series(0, jsonb_array_length(plista) - 1) as i
+          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'purchases'))
+              as r(id int4, "purchaseDate" date, amount numeric, "exchangeRate" numeric)) as d
+    group by d.i, d.id
+    having count(*) > 1 or d.id is null
+    union
+    select d.i
+    from (select i, r.id
+          from generate_series(0, jsonb_array_length(plista) - 1) as i
+          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'purchasePositions'))
+              as r(id int4, "purchaseId" int4, "basePrice" numeric, "vatPercent" numeric, "vatValue" numeric,
+                   amount numeric, "unitNo" int4, "bookingId" int4)) as d
+    group by d.i, d.id
+    having count(*) > 1 or d.id is null
 $$;
 
 -- The invoices that go one by one: see o_corvanta_ok_numeric. Besides its own members, an
