@@ -29,8 +29,11 @@
 
 -- Stores the documents of a reply's list plista of the kind ptip (their kind in
 -- tirsa_ins_doc_err), those at the positions pune one by one and the others together, as
--- told above. pemitent is the importing user (invoices only). Returns how many it stored.
-create function o_corvanta_preia(ptip text, pemitent text, plista jsonb, pune int4[])
+-- told above. pemitent is the importing user (invoices only). pverificat tells that pune
+-- comes from checking each member; when it does not (the quick check of invoices leaves
+-- their details to writing them), a failed writing together is followed by that check and
+-- a second try before every document goes the careful way. Returns how many it stored.
+create function o_corvanta_preia(ptip text, pemitent text, plista jsonb, pune int4[], pverificat boolean)
 returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
@@ -40,18 +43,27 @@ declare
     v_i     int4;
     v_n     int4 := 0;
 begin
-    select * into v_odata, v_una from o_corvanta_imparte(jsonb_array_length(plista), pune);
-    begin
-        case ptip
-            when 'Agency' then perform o_corvanta_stocheaza_agentii(plista, v_odata);
-            when 'Provider' then perform o_corvanta_stocheaza_furnizori(plista, v_odata);
-            when 'Invoice' then perform o_corvanta_stocheaza_facturi(pemitent, plista, v_odata);
-            when 'OtherDocument' then perform o_corvanta_stocheaza_documente(plista, v_odata);
-        end case;
-        v_n := cardinality(v_odata);
-    exception when others then
-        v_una := array(select generate_series(0, jsonb_array_length(plista) - 1));
-    end;
+    loop
+        select * into v_odata, v_una from o_corvanta_imparte(jsonb_array_length(plista), pune);
+        begin
+            case ptip
+                when 'Agency' then perform o_corvanta_stocheaza_agentii(plista, v_odata);
+                when 'Provider' then perform o_corvanta_stocheaza_furnizori(plista, v_odata);
+                when 'Invoice' then perform o_corvanta_stocheaza_facturi(pemitent, plista, v_odata);
+                when 'OtherDocument' then perform o_corvanta_stocheaza_documente(plista, v_odata);
+            end case;
+            v_n := cardinality(v_odata);
+            exit;
+        exception when others then
+            if not pverificat and ptip = 'Invoice' then
+                pune := pune || array(select o_corvanta_facturi_una_cate_una(plista, o_corvanta_facturi_date_rele(plista)));
+                pverificat := true;
+            else
+                v_una := array(select generate_series(0, jsonb_array_length(plista) - 1));
+                exit;
+            end if;
+        end;
+    end loop;
     foreach v_i in array v_una loop
         v_n := v_n + case ptip
                          when 'Agency' then o_corvanta_get_agency(plista -> v_i)
@@ -73,7 +85,7 @@ set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_agencies', 'agencies');
 begin
-    return o_corvanta_preia('Agency', null, v_lista, array(select o_corvanta_agentii_una_cate_una(v_lista)));
+    return o_corvanta_preia('Agency', null, v_lista, array(select o_corvanta_agentii_una_cate_una(v_lista)), true);
 end $$;
 
 create function o_corvanta_agentii_una_cate_una(plista jsonb)
@@ -138,7 +150,8 @@ set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_providers', 'providers');
 begin
-    return o_corvanta_preia('Provider', null, v_lista, array(select o_corvanta_furnizori_una_cate_una(v_lista)));
+    return o_corvanta_preia('Provider', null, v_lista, array(select o_corvanta_furnizori_una_cate_una(v_lista)),
+                            true);
 end $$;
 
 create function o_corvanta_furnizori_una_cate_una(plista jsonb)
@@ -202,7 +215,8 @@ declare
 begin
     return o_corvanta_preia('OtherDocument', null, v_lista,
                             array(select o_corvanta_documente_una_cate_una(v_lista,
-                                                                           o_corvanta_documente_date_rele(v_lista))));
+                                                                           o_corvanta_documente_date_rele(v_lista))),
+                            true);
 end $$;
 
 -- The date texts of the documents that do not convert.

@@ -30,8 +30,9 @@ returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices');
-    v_una   int4[];
+    v_lista     jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices');
+    v_una       int4[];
+    v_verificat boolean := true;
 begin
     if coalesce(pemitent, '') = '' then
         raise exception 'o_corvanta_get_invoices: utilizatorul (pemitent) lipseste';
@@ -41,11 +42,12 @@ begin
     else
         begin
             v_una := array(select o_corvanta_facturi_una_cate_una_rapid(v_lista));
+            v_verificat := false;
         exception when others then  -- a value that does not convert: look for it member by member
             v_una := array(select o_corvanta_facturi_una_cate_una(v_lista, o_corvanta_facturi_date_rele(v_lista)));
         end;
     end if;
-    return o_corvanta_preia('Invoice', pemitent, v_lista, v_una);
+    return o_corvanta_preia('Invoice', pemitent, v_lista, v_una, v_verificat);
 end $$;
 
 -- The invoices at positions ppoz of plista, written together: none of them may fail. The
@@ -136,12 +138,12 @@ language sql stable as $$
         where d is not null))
 $$;
 
--- The same, quickly, for a reply whose values all convert (nearly always): each invoice and
--- each detail is converted as its writer converts it, and the call fails at the first value
--- that does not convert (or detail that is not an object); o_corvanta_get_invoices then asks
--- o_corvanta_facturi_una_cate_una, which looks at each member. Left here: invoices without a
--- required member, with a list that is not one, with a detail without an id or two details
--- with one id, and those whose id another invoice has too.
+-- The same, quickly, for a reply whose values all convert (nearly always): each invoice is
+-- converted as its writer converts it, and the call fails at the first value that does not
+-- convert; o_corvanta_get_invoices then asks o_corvanta_facturi_una_cate_una, which looks at
+-- each member. Left here: invoices without a required member or with a list that is not one,
+-- and those whose id another invoice has too. The details are left to writing them: a detail
+-- that does not store fails the writing together (see o_corvanta_preia).
 create function o_corvanta_facturi_una_cate_una_rapid(plista jsonb)
 returns setof int4
 language sql stable as $$
@@ -157,41 +159,6 @@ language sql stable as $$
                        and o_corvanta_ok_lista(r.purchases) and o_corvanta_ok_lista(r."purchasePositions"), false)
     union
     select o_corvanta_id_repetat(plista, 'id')
-    union
-    select d.i
-    from (select i, r.id
-          from generate_series(0, jsonb_array_length(plista) - 1) as i
-          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'positions'))
-              as r(id int4, "basePrice" numeric, "vatPercent" numeric, "vatValue" numeric, amount numeric,
-                   "unitNo" int4, "bookingId" int4)) as d
-    group by d.i, d.id
-    having count(*) > 1 or d.id is null
-    union
-    select d.i
-    from (select i, r.id
-          from generate_series(0, jsonb_array_length(plista) - 1) as i
-          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'bookings'))
-              as r(id int4, "agencyId" int4, "startDate" date, "endDate" date, "adultNo" int4, "childNo" int4,
-                   "voucherDate" date, "providerId" int4, "isCancelled" boolean)) as d
-    group by d.i, d.id
-    having count(*) > 1 or d.id is null
-    union
-    select d.i
-    from (select i, r.id
-          from generate_series(0, jsonb_array_length(plista) - 1) as i
-          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'purchases'))
-              as r(id int4, "purchaseDate" date, amount numeric, "exchangeRate" numeric)) as d
-    group by d.i, d.id
-    having count(*) > 1 or d.id is null
-    union
-    select d.i
-    from (select i, r.id
-          from generate_series(0, jsonb_array_length(plista) - 1) as i
-          cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'purchasePositions'))
-              as r(id int4, "purchaseId" int4, "basePrice" numeric, "vatPercent" numeric, "vatValue" numeric,
-                   amount numeric, "unitNo" int4, "bookingId" int4)) as d
-    group by d.i, d.id
-    having count(*) > 1 or d.id is null
 $$;
 
 -- The invoices that go one by one: see o_corvanta_ok_numeric. Besides its own members, an
@@ -322,10 +289,12 @@ begin
     delete from tirsa_fact_poz where invoice_id = any(v_cu);
     insert into tirsa_fact_poz (invoice_id, id, description, base_price, vat_percent, vat_value,
                                 vat_code, amount, unit_no, room_type, booking_id)
-    select (plista #>> array[i::text, 'id'])::int4, r.id, r.description, r."basePrice", r."vatPercent",
+    select f.id, r.id, r.description, r."basePrice", r."vatPercent",
            r."vatValue", r."vatCode", r.amount, r."unitNo", r."roomType", r."bookingId"
-    from unnest(ppoz) as i
-    cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'positions'))
+    from (select (plista #>> array[i::text, 'id'])::int4 as id, plista #> array[i::text, 'positions'] as lista
+          from unnest(ppoz) as i
+          offset 0) as f
+    cross join lateral jsonb_to_recordset(case when jsonb_typeof(f.lista) = 'array' then f.lista end)
         as r(id int4, description text, "basePrice" numeric, "vatPercent" numeric, "vatValue" numeric,
              "vatCode" text, amount numeric, "unitNo" int4, "roomType" text, "bookingId" int4);
     get diagnostics v_n = row_count;
@@ -351,15 +320,17 @@ begin
                                     provider_name, provider_type, real_supplier_id,
                                     real_supplier_code, real_supplier, ok_to_buy_reference,
                                     is_cancelled, office_code, office_name)
-    select (plista #>> array[i::text, 'id'])::int4, r.id, r."bookingRef", r."providerRef", r."agencyReference",
+    select f.id, r.id, r."bookingRef", r."providerRef", r."agencyReference",
            r."groupReference", r."paymentMode", r."accountNumber", r."agencyId", r."agencyName", r."agencyAgent",
            r."rootAgent", r."itemName", r."startDate", r."endDate", r."leaderName", r."paxNames",
            r."countryName", r."cityName", r."mealType", r."adultNo", r."childNo", r."voucherNo",
            r."voucherDate", r."serviceTypeId", r."serviceType", r."providerId", r."providerCode",
            r."providerName", r."providerType", r."realSupplierId", r."realSupplierCode",
            r."realSupplier", r."okToBuyReference", r."isCancelled", r."officeCode", r."officeName"
-    from unnest(ppoz) as i
-    cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'bookings'))
+    from (select (plista #>> array[i::text, 'id'])::int4 as id, plista #> array[i::text, 'bookings'] as lista
+          from unnest(ppoz) as i
+          offset 0) as f
+    cross join lateral jsonb_to_recordset(case when jsonb_typeof(f.lista) = 'array' then f.lista end)
         as r(id int4, "bookingRef" text, "providerRef" text, "agencyReference" text, "groupReference" text,
              "paymentMode" text, "accountNumber" text, "agencyId" int4, "agencyName" text, "agencyAgent" text,
              "rootAgent" text, "itemName" text, "startDate" date, "endDate" date, "leaderName" text,
@@ -384,10 +355,12 @@ begin
     delete from tirsa_fact_purchase where invoice_id = any(v_cu);
     insert into tirsa_fact_purchase (invoice_id, id, purchase_no, purchase_date, remarks, amount,
                                      currency, exchange_rate, reference)
-    select (plista #>> array[i::text, 'id'])::int4, r.id, r."purchaseNo", r."purchaseDate", r.remarks, r.amount,
+    select f.id, r.id, r."purchaseNo", r."purchaseDate", r.remarks, r.amount,
            r.currency, r."exchangeRate", r.reference
-    from unnest(ppoz) as i
-    cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'purchases'))
+    from (select (plista #>> array[i::text, 'id'])::int4 as id, plista #> array[i::text, 'purchases'] as lista
+          from unnest(ppoz) as i
+          offset 0) as f
+    cross join lateral jsonb_to_recordset(case when jsonb_typeof(f.lista) = 'array' then f.lista end)
         as r(id int4, "purchaseNo" text, "purchaseDate" date, remarks text, amount numeric, currency text,
              "exchangeRate" numeric, reference text);
     get diagnostics v_n = row_count;
@@ -406,10 +379,12 @@ begin
     delete from tirsa_fact_purchase_poz where invoice_id = any(v_cu);
     insert into tirsa_fact_purchase_poz (invoice_id, id, purchase_id, description, base_price,
                                          vat_percent, vat_value, amount, unit_no, room_type, booking_id)
-    select (plista #>> array[i::text, 'id'])::int4, r.id, r."purchaseId", r.description, r."basePrice",
+    select f.id, r.id, r."purchaseId", r.description, r."basePrice",
            r."vatPercent", r."vatValue", r.amount, r."unitNo", r."roomType", r."bookingId"
-    from unnest(ppoz) as i
-    cross join lateral jsonb_to_recordset(o_corvanta_lista(plista, i, 'purchasePositions'))
+    from (select (plista #>> array[i::text, 'id'])::int4 as id, plista #> array[i::text, 'purchasePositions'] as lista
+          from unnest(ppoz) as i
+          offset 0) as f
+    cross join lateral jsonb_to_recordset(case when jsonb_typeof(f.lista) = 'array' then f.lista end)
         as r(id int4, "purchaseId" int4, description text, "basePrice" numeric, "vatPercent" numeric,
              "vatValue" numeric, amount numeric, "unitNo" int4, "roomType" text, "bookingId" int4);
     get diagnostics v_n = row_count;
