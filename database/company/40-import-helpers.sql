@@ -129,6 +129,12 @@ begin
         v_camp := split_part(v_spec, ':', 1);
         v_val := pdoc ->> v_camp;
         continue when v_val is null;
+        -- A value in the plain JSON form of its type converts: only the others are tried.
+        continue when case split_part(v_spec, ':', 2)
+                          when 'int4' then o_corvanta_ok_id(pdoc -> v_camp)
+                          when 'numeric' then jsonb_typeof(pdoc -> v_camp) = 'number'
+                          when 'bool' then jsonb_typeof(pdoc -> v_camp) = 'boolean'
+                          else false end;
         begin
             case split_part(v_spec, ':', 2)
                 when 'int4' then perform v_val::int4;

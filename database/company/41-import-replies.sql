@@ -25,7 +25,7 @@
 -- careful way. The two ways store the same rows and record the same errors.
 -- The functions that hold a whole reply in a variable plan their statements once for any
 -- value (plan_cache_mode): a plan made for the value at hand would copy the reply several
--- times while planning each statement.
+-- times while planning each statement. The writers, called by o_corvanta_preia, inherit it.
 
 -- Stores the documents of a reply's list plista of the kind ptip (their kind in
 -- tirsa_ins_doc_err), those at the positions pune one by one and the others together, as
@@ -103,8 +103,7 @@ $$;
 -- Writes the agencies at positions ppoz of plista (upserted by their id).
 create function o_corvanta_stocheaza_agentii(plista jsonb, ppoz int4[])
 returns void
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 begin
     insert into tirsa_agencies (id, parent_id, name, full_name, account_no, city, country, phone, email)
     select (plista -> i ->> 'id')::int4, r."parentId", r.name, r."fullName", r."accountNo", r.city, r.country,
@@ -166,8 +165,7 @@ $$;
 
 create function o_corvanta_stocheaza_furnizori(plista jsonb, ppoz int4[])
 returns void
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 begin
     insert into tirsa_providers (provider_id, provider_code, provider_name, provider_type, account_no, account_ref)
     select (plista -> i ->> 'providerId')::int4, r."providerCode", r."providerName", r."providerType",
@@ -255,8 +253,7 @@ $$;
 -- credit notes' step reads them next.
 create function o_corvanta_stocheaza_documente(plista jsonb, ppoz int4[])
 returns void
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 begin
     insert into tirsa_fact_other_doc (invoice_id, id, document_date, document_no, document_type_id, remarks,
                                       amount, is_deleted, is_auto, booking_id, extra1, user_tirsa, created_date)

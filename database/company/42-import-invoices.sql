@@ -50,19 +50,20 @@ begin
     return o_corvanta_preia('Invoice', pemitent, v_lista, v_una, v_verificat);
 end $$;
 
--- The invoices at positions ppoz of plista, written together: none of them may fail. The
--- tables that the next steps read are analysed once they hold the new rows.
+-- The invoices at positions ppoz of plista, written together: none of them may fail. Each
+-- table is analysed once it holds the new rows: the next steps join it, and the invoices taken
+-- one by one after these replace their details by invoice_id.
 create function o_corvanta_stocheaza_facturi(pemitent text, plista jsonb, ppoz int4[])
 returns void
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 begin
     perform o_corvanta_analizeaza('tirsa_fact', o_corvanta_stocheaza_factura(pemitent, plista, ppoz),
                                   '{id, agency_id}');
-    perform o_corvanta_stocheaza_poz(plista, ppoz);
+    perform o_corvanta_analizeaza('tirsa_fact_poz', o_corvanta_stocheaza_poz(plista, ppoz), '{invoice_id}');
     perform o_corvanta_analizeaza('tirsa_fact_booking', o_corvanta_stocheaza_rezervari(plista, ppoz), '{invoice_id}');
-    perform o_corvanta_stocheaza_achizitii(plista, ppoz);
-    perform o_corvanta_stocheaza_poz_achizitii(plista, ppoz);
+    perform o_corvanta_analizeaza('tirsa_fact_purchase', o_corvanta_stocheaza_achizitii(plista, ppoz), '{invoice_id}');
+    perform o_corvanta_analizeaza('tirsa_fact_purchase_poz', o_corvanta_stocheaza_poz_achizitii(plista, ppoz),
+                                  '{invoice_id}');
     perform o_corvanta_err_toate(array(select (plista #>> array[i::text, 'id'])::int4 from unnest(ppoz) as i),
                                  'Invoice');
 end $$;
@@ -252,8 +253,7 @@ $$;
 -- rows it wrote. An invoice is upserted by its id, with pemitent as the importing user.
 create function o_corvanta_stocheaza_factura(pemitent text, plista jsonb, ppoz int4[])
 returns int8
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 declare
     v_n int8;
 begin
@@ -279,8 +279,7 @@ end $$;
 -- list leaves it as it is.
 create function o_corvanta_stocheaza_poz(plista jsonb, ppoz int4[])
 returns int8
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 declare
     v_cu int4[];
     v_n  int8;
@@ -303,8 +302,7 @@ end $$;
 
 create function o_corvanta_stocheaza_rezervari(plista jsonb, ppoz int4[])
 returns int8
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 declare
     v_cu int4[];
     v_n  int8;
@@ -345,8 +343,7 @@ end $$;
 
 create function o_corvanta_stocheaza_achizitii(plista jsonb, ppoz int4[])
 returns int8
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 declare
     v_cu int4[];
     v_n  int8;
@@ -369,8 +366,7 @@ end $$;
 
 create function o_corvanta_stocheaza_poz_achizitii(plista jsonb, ppoz int4[])
 returns int8
-language plpgsql
-set plan_cache_mode = force_generic_plan as $$
+language plpgsql as $$
 declare
     v_cu int4[];
     v_n  int8;
