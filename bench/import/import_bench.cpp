@@ -282,15 +282,15 @@ void BM_Floor(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body->size()));
 }
 
-// Each call takes seconds, nearly all of it in the database: the median of a few single
+// Each call takes seconds, nearly all of it in the database: the median of several single
 // calls keeps a slow outlier (another process busy on the machine) out of the ratio.
-BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GetInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_GetInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DirectCallsBadBody)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_DirectCallsBadBody)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
