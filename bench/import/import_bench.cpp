@@ -2,9 +2,14 @@
 // position each) through frmProcTirsa->GetInvoices, from the booking-platform stand-in in a
 // child process, and hands the same body to o_corvanta_get_invoices and o_corvanta_scrie_factC
 // over a plain libpq connection. Both start from the same database state each time.
-// Last line: ratio import_time=<GetInvoices / direct calls> import_mem_per_body=<resident
-// memory that the first GetInvoices of the program adds at its peak / body size>. The line
-// before it also gives the heap allocated at that peak (reserved but untouched pages count).
+// The floor of that import: the body parsed once by the server plus COPY of the rows the import
+// stored into empty copies of the same tables (keys and triggers on). The same body with one
+// invoice in 50 made bad (a fault of a different kind each time) is imported too.
+// Ratio lines: import_time=<GetInvoices / direct calls> import_mem_per_body=<resident memory that
+// the first GetInvoices of the program adds at its peak / body size>; then, last,
+// import_vs_floor=<direct calls / floor> import_bad_vs_good=<direct calls with the bad body /
+// with the clean one> import_mem_per_body (the same figure). The line before them also gives the
+// heap allocated at the peak (reserved but untouched pages count).
 #include "CountingAllocator.h"
 #include "import/u_dmTirsa.h"
 #include "import/u_frmProcTirsa.h"
@@ -27,10 +32,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +51,21 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInvoices = 20000;
 constexpr int kFirstId = 1000000;
 
-std::string makeBody() {
+// Makes one invoice in 50 refused by the import, each time with another fault: a value of the
+// wrong type, a missing member, a day that does not exist, a detail of the wrong type, a detail
+// without its id.
+void spoil(json& invoice, int n) {
+    switch (n / 50 % 5) {
+    case 0: invoice["amount"] = "12,5"; break;
+    case 1: invoice.erase("invoiceNo"); break;
+    case 2: invoice["invoiceDate"] = "2025-02-30"; break;
+    case 3: invoice["bookings"][1]["adultNo"] = 2.5; break;
+    default: invoice["positions"][0].erase("id"); break;
+    }
+}
+constexpr int kSpoiled = kInvoices / 50;
+
+std::string makeBody(bool withBadInvoices) {
     json invoices = json::array();
     for (int n = 0; n < kInvoices; ++n) {
         const int id = kFirstId + n;
@@ -86,6 +108,7 @@ std::string makeBody() {
                                            {"basePrice", 1020.85}, {"vatPercent", 0}, {"vatValue", 0},
                                            {"amount", 1020.85}, {"unitNo", 2}, {"roomType", "DBL"},
                                            {"bookingId", id * 10 + 1}}})}});
+        if (withBadInvoices && n % 50 == 49) spoil(invoices.back(), n);
     }
     return json{{"invoices", std::move(invoices)}}.dump();
 }
@@ -126,7 +149,9 @@ struct PlatformProcess {
 };
 
 testsupport::TestDatabase* database = nullptr;
+testsupport::TestDatabase* floorDatabase = nullptr;  // empty copies of the tables the import writes
 const std::string* body = nullptr;
+const std::string* badBody = nullptr;
 
 // Removes what an import of the body stored, so that every call does the same work.
 void resetImport() {
@@ -138,15 +163,26 @@ void resetImport() {
                    "tirsa_fact_purchase_poz, doc_com, com_int, tirsa_ins_doc_err");
 }
 
-void checkImported() {
+void checkImported(int expected = kInvoices) {
     const std::string docs =
         database->scalar("select count(*) from doc_com where tirsa_fact_id >= " + std::to_string(kFirstId));
-    if (docs != std::to_string(kInvoices)) throw std::runtime_error("the import wrote " + docs + " documents");
+    if (docs != std::to_string(expected)) throw std::runtime_error("the import wrote " + docs + " documents");
+    const std::string errors =
+        database->scalar("select count(*) from tirsa_ins_doc_err where id_doc >= " + std::to_string(kFirstId));
+    if (errors != std::to_string(kInvoices - expected)) throw std::runtime_error("the import listed " + errors + " errors");
 }
 
-void directCalls(PGconn* conn) {
+using PgResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+PgResult run(PGconn* conn, const char* sql, ExecStatusType expected) {
+    PgResult res(PQexec(conn, sql), &PQclear);
+    if (PQresultStatus(res.get()) != expected) throw std::runtime_error(PQerrorMessage(conn));
+    return res;
+}
+
+void directCalls(PGconn* conn, const std::string& reply) {
     const char* user = "ana";
-    const char* invoices[] = {user, body->c_str()};
+    const char* invoices[] = {user, reply.c_str()};
     const Oid text[] = {25, 25};
     for (const auto& [sql, count] : {std::pair{"select * from o_corvanta_get_invoices($1, $2)", 2},
                                      std::pair{"select * from o_corvanta_scrie_factC($1)", 1}}) {
@@ -159,44 +195,119 @@ void directCalls(PGconn* conn) {
 void programCall() { frmProcTirsa->GetInvoices(Date() - 7, Date()); }
 
 template <class Call>
-void timed(benchmark::State& state, Call call) {
+void timed(benchmark::State& state, Call call, int expected = kInvoices) {
     for (auto _ : state) {
         resetImport();
         const auto start = Clock::now();
         call();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        checkImported();
+        checkImported(expected);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body->size()));
 }
 
 void BM_DirectCalls(benchmark::State& state) {
     auto conn = testsupport::Connect(database->conninfo("require"));
-    timed(state, [&] { directCalls(conn.get()); });
+    timed(state, [&] { directCalls(conn.get(), *body); });
+}
+
+void BM_DirectCallsBadBody(benchmark::State& state) {
+    auto conn = testsupport::Connect(database->conninfo("require"));
+    timed(state, [&] { directCalls(conn.get(), *badBody); }, kInvoices - kSpoiled);
 }
 
 void BM_GetInvoices(benchmark::State& state) { timed(state, programCall); }
 
-// Each call takes seconds, nearly all of it in the database: the median of a few single
+// The rows that an import of the clean body stores, table by table in the order their keys
+// need, as COPY text.
+struct StoredRows {
+    std::string table;
+    std::string text;
+};
+std::vector<StoredRows> storedRows;
+
+void readStoredRows() {
+    resetImport();
+    auto conn = testsupport::Connect(database->conninfo("require"));
+    directCalls(conn.get(), *body);
+    const std::string first = std::to_string(kFirstId);
+    const std::pair<const char*, std::string> tables[] = {
+        {"tirsa_fact", "id >= " + first},
+        {"tirsa_fact_poz", "invoice_id >= " + first},
+        {"tirsa_fact_booking", "invoice_id >= " + first},
+        {"tirsa_fact_purchase", "invoice_id >= " + first},
+        {"tirsa_fact_purchase_poz", "invoice_id >= " + first},
+        {"doc_com", "tirsa_fact_id >= " + first},
+        {"com_int", "com_int like 'TIRSA-1______'"},
+    };
+    for (const auto& [table, where] : tables) {
+        const std::string sql = std::string("copy (select * from ") + table + " where " + where + ") to stdout";
+        run(conn.get(), sql.c_str(), PGRES_COPY_OUT);
+        StoredRows rows{table, {}};
+        char* line = nullptr;
+        int length = 0;
+        while ((length = PQgetCopyData(conn.get(), &line, 0)) > 0) {
+            rows.text.append(line, static_cast<std::size_t>(length));
+            PQfreemem(line);
+        }
+        PgResult end(PQgetResult(conn.get()), &PQclear);
+        if (PQresultStatus(end.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
+        storedRows.push_back(std::move(rows));
+    }
+}
+
+void copyIn(PGconn* conn, const StoredRows& rows) {
+    const std::string sql = "copy " + rows.table + " from stdin";
+    run(conn, sql.c_str(), PGRES_COPY_IN);
+    if (PQputCopyData(conn, rows.text.data(), static_cast<int>(rows.text.size())) != 1 || PQputCopyEnd(conn, nullptr) != 1)
+        throw std::runtime_error(PQerrorMessage(conn));
+    PgResult end(PQgetResult(conn), &PQclear);
+    if (PQresultStatus(end.get()) != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(conn));
+}
+
+// The server parses the body once, then the stored rows are copied into the empty tables.
+void BM_Floor(benchmark::State& state) {
+    auto conn = testsupport::Connect(floorDatabase->conninfo("require"));
+    for (auto _ : state) {
+        run(conn.get(), "truncate tirsa_fact, doc_com, com_int cascade", PGRES_COMMAND_OK);
+        const auto start = Clock::now();
+        const char* values[] = {body->c_str()};
+        const Oid text[] = {25};
+        PgResult parsed(PQexecParams(conn.get(), "select jsonb_typeof($1::jsonb)", 1, text, values, nullptr, nullptr, 0),
+                        &PQclear);
+        if (PQresultStatus(parsed.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(conn.get()));
+        for (const StoredRows& rows : storedRows) copyIn(conn.get(), rows);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body->size()));
+}
+
+// Each call takes seconds, nearly all of it in the database: the median of several single
 // calls keeps a slow outlier (another process busy on the machine) out of the ratio.
-BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_DirectCalls)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GetInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(BM_GetInvoices)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DirectCallsBadBody)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Plain text: the ratio line is read from logs, where colour codes only get in the way.
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    double directMs = 0;
-    double programMs = 0;
+    std::map<std::string, double> medianMs;  // by benchmark function name
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
-            if (r.run_name.function_name == "BM_DirectCalls") directMs = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_GetInvoices") programMs = r.GetAdjustedRealTime();
-        }
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medianMs[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    double at(const std::string& name) const {
+        const auto it = medianMs.find(name);
+        if (it == medianMs.end()) throw std::runtime_error(name + " did not run");
+        return it->second;
     }
 };
 
@@ -236,14 +347,18 @@ Peak peakOf(void (*call)()) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string invoicesBody = makeBody();
+    const std::string invoicesBody = makeBody(false);
+    const std::string badInvoicesBody = makeBody(true);
     body = &invoicesBody;
+    badBody = &badInvoicesBody;
     PlatformProcess platform(invoicesBody);  // forked before any thread exists
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testsupport::TestDatabase db(testsupport::Template::Company);
     database = &db;
+    testsupport::TestDatabase floorDb(testsupport::Template::Company);
+    floorDatabase = &floorDb;
     db.exec("update config_tirsa set base_url_tirsa = 'http://127.0.0.1:" + std::to_string(platform.port) + "/'");
 
     Application->Initialize();
@@ -260,15 +375,26 @@ int main(int argc, char** argv) {
     resetImport();
     const Peak peak = peakOf(programCall);
     checkImported();
+    const double size = static_cast<double>(invoicesBody.size());
+    std::printf("peak memory per body: resident=%.4f heap_allocated=%.4f\n", peak.rss / size, peak.heap / size);
 
-    benchmark::Initialize(&argc, argv);
+    readStoredRows();
+
+    // The repetitions of the four runs are interleaved: a machine busy with other work for a
+    // while then slows all of them alike instead of one, and the ratios stay meaningful.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave.data());
+    int argCount = static_cast<int>(args.size());
+    benchmark::Initialize(&argCount, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Application->destroyForms();
 
-    const double size = static_cast<double>(invoicesBody.size());
-    std::printf("peak memory per body: resident=%.2f heap_allocated=%.2f\n", peak.rss / size, peak.heap / size);
-    std::printf("ratio import_time=%.3f import_mem_per_body=%.2f\n", reporter.programMs / reporter.directMs,
+    const double directMs = reporter.at("BM_DirectCalls");
+    std::printf("ratio import_time=%.3f import_mem_per_body=%.2f\n", reporter.at("BM_GetInvoices") / directMs,
                 peak.rss / size);
+    std::printf("ratio import_vs_floor=%.3f import_bad_vs_good=%.3f import_mem_per_body=%.2f\n",
+                directMs / reporter.at("BM_Floor"), reporter.at("BM_DirectCallsBadBody") / directMs, peak.rss / size);
     return 0;
 }

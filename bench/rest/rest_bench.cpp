@@ -105,7 +105,7 @@ std::size_t fetchWithBareCurl() {
     curl_easy_setopt(h.get(), CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, &appendBytes);
     curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &body);
-    curl_easy_setopt(h.get(), CURLOPT_BUFFERSIZE, 256L * 1024);  // as the REST client: a like-for-like baseline
+    curl_easy_setopt(h.get(), CURLOPT_BUFFERSIZE, 64L * 1024);  // as the REST client: a like-for-like baseline
     const CURLcode rc = curl_easy_perform(h.get());
     curl_slist_free_all(headers);
     if (rc != CURLE_OK) throw std::runtime_error(curl_easy_strerror(rc));

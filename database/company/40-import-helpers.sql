@@ -1,4 +1,5 @@
--- Helpers of the import functions (41-import-replies.sql, 42-import-documents.sql): reading
+-- Helpers of the import functions (41-import-replies.sql, 42-import-invoices.sql,
+-- 43-import-documents.sql): reading
 -- the platform's JSON replies and keeping the list of documents that could not be taken.
 --
 -- Everything from the platform stays a jsonb value or a parameter; no SQL is ever built
@@ -128,6 +129,12 @@ begin
         v_camp := split_part(v_spec, ':', 1);
         v_val := pdoc ->> v_camp;
         continue when v_val is null;
+        -- A value in the plain JSON form of its type converts: only the others are tried.
+        continue when case split_part(v_spec, ':', 2)
+                          when 'int4' then o_corvanta_ok_id(pdoc -> v_camp)
+                          when 'numeric' then jsonb_typeof(pdoc -> v_camp) = 'number'
+                          when 'bool' then jsonb_typeof(pdoc -> v_camp) = 'boolean'
+                          else false end;
         begin
             case split_part(v_spec, ':', 2)
                 when 'int4' then perform v_val::int4;
@@ -182,4 +189,152 @@ create function o_corvanta_err_sterge(pid_doc int4, ptip_doc text)
 returns void
 language sql as $$
     delete from tirsa_ins_doc_err where tip_doc = ptip_doc and id_doc = pid_doc;
+$$;
+
+-- The same for many documents of a kind at once: each of pids loses its errors of the kind
+-- and, when pmsgs has a message at its place, gets that one. The ids are distinct and not null.
+create function o_corvanta_err_toate(pids int4[], ptip_doc text, pmsgs text[] default null)
+returns void
+language sql as $$
+    delete from tirsa_ins_doc_err where tip_doc = ptip_doc and id_doc = any(pids);
+    insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg)
+    select e.id, ptip_doc, e.msg
+    from unnest(pids, pmsgs) as e(id, msg)
+    where e.msg is not null;
+$$;
+
+-- Quick checks that a member of a document will store as it is. Each says yes only for a
+-- value that storing surely takes: the member absent, JSON null, or the plain JSON form of
+-- its type. A value in any other form (a number written as a string, a date that is not a
+-- day) sends its document the careful way, one by one, where storing it decides. They raise
+-- nothing and are inlined into the queries that check whole replies at once.
+create function o_corvanta_ok_numeric(v jsonb)
+returns boolean
+language sql immutable as $$
+    select coalesce(jsonb_typeof(v) in ('number', 'null'), true)
+$$;
+
+create function o_corvanta_ok_bool(v jsonb)
+returns boolean
+language sql immutable as $$
+    select coalesce(jsonb_typeof(v) in ('boolean', 'null'), true)
+$$;
+
+-- A detail list: absent, null or an array (its elements are checked on their own).
+create function o_corvanta_ok_lista(v jsonb)
+returns boolean
+language sql immutable as $$
+    select coalesce(jsonb_typeof(v) in ('array', 'null'), true)
+$$;
+
+-- An id: a JSON integer of 32 bits, written without a fraction (2.0 does not convert).
+create function o_corvanta_ok_id(v jsonb)
+returns boolean
+language sql immutable as $$
+    select coalesce(jsonb_typeof(v) = 'number'
+                    and scale(v::numeric) = 0 and v::numeric between -2147483648 and 2147483647, false)
+$$;
+
+create function o_corvanta_ok_int4(v jsonb)
+returns boolean
+language sql immutable as $$
+    select v is null or jsonb_typeof(v) = 'null' or o_corvanta_ok_id(v)
+$$;
+
+-- A date, as text: pdate_rele lists the texts of the reply that do not convert.
+create function o_corvanta_ok_data(t text, pdate_rele text[])
+returns boolean
+language sql immutable as $$
+    select t is null or not t = any(pdate_rele)
+$$;
+
+-- The id that o_corvanta_json_id reads from v (an integer's text, blanks and sign allowed),
+-- or null when it reads none: documents of one reply with the same id are taken in order.
+create function o_corvanta_cheie_id(v jsonb)
+returns int4
+language sql immutable as $$
+    select case jsonb_typeof(v)
+               when 'number' then case when o_corvanta_ok_id(v) then v::numeric::int4 end
+               when 'string' then
+                   case when v #>> '{}' ~ '^\s*[+-]?[0-9]{1,30}\s*$'
+                             and substring(v #>> '{}' from '[+-]?[0-9]+')::numeric between -2147483648 and 2147483647
+                        then substring(v #>> '{}' from '[+-]?[0-9]+')::int4 end
+           end
+$$;
+
+-- Which of the date texts pdate (distinct) do not convert to a date.
+create function o_corvanta_date_rele(pdate text[])
+returns text[]
+language plpgsql stable as $$
+declare
+    v_data text;
+    v_rele text[] := '{}';
+begin
+    begin
+        perform count(d::date) from unnest(pdate) as d;  -- nearly always all of them do
+        return v_rele;
+    exception when others then
+        null;
+    end;
+    foreach v_data in array pdate loop
+        begin
+            perform v_data::date;
+        exception when others then
+            v_rele := v_rele || v_data;
+        end;
+    end loop;
+    return v_rele;
+end $$;
+
+-- Brings the planner's statistics of ptabel up to date when a run added pnr rows to it, a
+-- large share of what it held: the statements after it (the foreign-key checks of detail
+-- rows, the joins of the next steps) would otherwise be planned for the table as it was,
+-- and a plan made for a nearly empty table scans it whole for every row. Only the columns
+-- pcoloane that those statements look rows up by are analysed (the row count comes with
+-- them); only the table's owner may analyse it, for another role the server keeps them.
+create function o_corvanta_analizeaza(ptabel regclass, pnr int8, pcoloane text[])
+returns void
+language plpgsql as $$
+begin
+    if exists (select 1
+               from pg_class c
+               where c.oid = ptabel
+                 and pg_has_role(c.relowner, 'USAGE')
+                 and pnr > 50 + 0.1 * greatest(c.reltuples, 0)) then
+        execute format('analyze %s (%s)', ptabel,
+                       (select string_agg(quote_ident(k), ', ') from unnest(pcoloane) as k));
+    end if;
+end $$;
+
+-- Splits the documents 0 .. pn - 1 of a reply's list: those in pune are taken one by one
+-- (puna, in reply order), the others all together (podata).
+create function o_corvanta_imparte(pn int4, pune int4[], out podata int4[], out puna int4[])
+language sql immutable as $$
+    select coalesce(array_agg(g.i order by g.i) filter (where u.i is null), '{}'),
+           coalesce(array_agg(g.i order by g.i) filter (where u.i is not null), '{}')
+    from generate_series(0, pn - 1) as g(i)
+    left join (select distinct e from unnest(pune) as e) as u(i) on u.i = g.i
+$$;
+
+-- The documents of a list whose id (member pcamp, as o_corvanta_json_id reads it) another
+-- document of the list has too: they are taken one by one, in reply order, as the later
+-- one decides what stays.
+create function o_corvanta_id_repetat(plista jsonb, pcamp text)
+returns setof int4
+language sql immutable as $$
+    select d.i
+    from (select e.i, count(*) over (partition by e.id) as n
+          from (select x.i, o_corvanta_cheie_id(x.v) as id
+                from (select i, plista #> array[i::text, pcamp] as v
+                      from generate_series(0, jsonb_array_length(plista) - 1) as i
+                      offset 0) as x) as e
+          where e.id is not null) as d
+    where d.n > 1
+$$;
+
+-- The detail list pmembru of document pi of plista when it is an array, else null.
+create function o_corvanta_lista(plista jsonb, pi int4, pmembru text)
+returns jsonb
+language sql immutable as $$
+    select case when jsonb_typeof(plista #> array[pi::text, pmembru]) = 'array' then plista #> array[pi::text, pmembru] end
 $$;

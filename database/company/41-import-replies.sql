@@ -1,6 +1,6 @@
 -- The import functions that store the booking platform's replies: each takes one reply
 -- body whole, as text, and stores what the viewer shows. Samples of every reply are in
--- samples/ beside this file.
+-- samples/ beside this file. The invoices reply is in 42-import-invoices.sql.
 --
 -- Common rules:
 -- * The body must be a JSON object with the function's list member (an array); otherwise
@@ -13,42 +13,130 @@
 -- * Member names are camelCase; dates are ISO 8601 ("2025-03-14" or
 --   "2025-03-14T00:00:00"); amounts are JSON numbers; unknown members are ignored.
 -- Each function returns how many documents it stored.
+--
+-- How a reply is stored (o_corvanta_preia): the body is parsed once, and a quick check over
+-- the whole list (o_corvanta_..._una_cate_una) picks the documents that storing might refuse
+-- or that share their id with another document of the reply. All the others are written
+-- together by the writer of their kind (o_corvanta_stocheaza_...), one statement per table.
+-- The picked ones are then taken one by one, in reply order, by the careful function of
+-- their kind (o_corvanta_get_agency, ...): it checks the document step by step, writes it
+-- through the same writer and records the reason of a refusal. Should writing the others
+-- together fail after all, nothing of it stays and every document of the reply is taken the
+-- careful way. The two ways store the same rows and record the same errors.
+-- The functions that hold a whole reply in a variable plan their statements once for any
+-- value (plan_cache_mode): a plan made for the value at hand would copy the reply several
+-- times while planning each statement. The writers, called by o_corvanta_preia, inherit it.
+
+-- Stores the documents of a reply's list plista of the kind ptip (their kind in
+-- tirsa_ins_doc_err), those at the positions pune one by one and the others together, as
+-- told above. pemitent is the importing user (invoices only). pverificat tells that pune
+-- comes from checking each member; when it does not (the quick check of invoices leaves
+-- their details to writing them), a failed writing together is followed by that check and
+-- a second try before every document goes the careful way. Returns how many it stored.
+create function o_corvanta_preia(ptip text, pemitent text, plista jsonb, pune int4[], pverificat boolean)
+returns int4
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+declare
+    v_odata int4[];
+    v_una   int4[];
+    v_i     int4;
+    v_n     int4 := 0;
+begin
+    loop
+        select * into v_odata, v_una from o_corvanta_imparte(jsonb_array_length(plista), pune);
+        begin
+            case ptip
+                when 'Agency' then perform o_corvanta_stocheaza_agentii(plista, v_odata);
+                when 'Provider' then perform o_corvanta_stocheaza_furnizori(plista, v_odata);
+                when 'Invoice' then perform o_corvanta_stocheaza_facturi(pemitent, plista, v_odata);
+                when 'OtherDocument' then perform o_corvanta_stocheaza_documente(plista, v_odata);
+            end case;
+            v_n := cardinality(v_odata);
+            exit;
+        exception when others then
+            if not pverificat and ptip = 'Invoice' then
+                pune := pune || array(select o_corvanta_facturi_una_cate_una(plista, o_corvanta_facturi_date_rele(plista)));
+                pverificat := true;
+            else
+                v_una := array(select generate_series(0, jsonb_array_length(plista) - 1));
+                exit;
+            end if;
+        end;
+    end loop;
+    foreach v_i in array v_una loop
+        v_n := v_n + case ptip
+                         when 'Agency' then o_corvanta_get_agency(plista -> v_i)
+                         when 'Provider' then o_corvanta_get_provider(plista -> v_i)
+                         when 'Invoice' then o_corvanta_get_invoice(pemitent, plista -> v_i)
+                         when 'OtherDocument' then o_corvanta_get_document(plista -> v_i)
+                     end::int4;
+    end loop;
+    return v_n;
+end $$;
 
 -- GetAgencies: {"agencies": [{"id": 101, "parentId": 100, "name": "...", "fullName": "...",
 --   "accountNo": "...", "city": "...", "country": "...", "phone": "...", "email": "..."}]}
 -- Required: id. parentId may be null or name an agency not (yet) imported.
 create function o_corvanta_get_agencies(presponse text)
 returns int4
-language plpgsql as $$
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_agencies', 'agencies');
-    v_el    jsonb;
-    v_id    int4;
-    v_msg   text;
-    v_n     int4 := 0;
 begin
-    for v_el in select value from jsonb_array_elements(v_lista) loop
-        v_id := null;
-        begin
-            v_id := o_corvanta_json_id(v_el, 'id');
-            insert into tirsa_agencies (id, parent_id, name, full_name, account_no, city, country, phone, email)
-            select v_id, r."parentId", r.name, r."fullName", r."accountNo", r.city, r.country, r.phone, r.email
-            from jsonb_to_record(v_el) as r("parentId" int4, name text, "fullName" text, "accountNo" text,
-                                            city text, country text, phone text, email text)
-            on conflict (id) do update
-                set parent_id = excluded.parent_id, name = excluded.name, full_name = excluded.full_name,
-                    account_no = excluded.account_no, city = excluded.city, country = excluded.country,
-                    phone = excluded.phone, email = excluded.email;
-            perform o_corvanta_err_sterge(v_id, 'Agency');
-            v_n := v_n + 1;
-        exception when others then
-            v_msg := case when sqlstate = 'P0001' then sqlerrm
-                          else coalesce(o_corvanta_camp_eronat(v_el, array['parentId:int4']), sqlerrm) end;
-            perform o_corvanta_err(v_id, 'Agency',
-                format('Agentia %s: %s', coalesce(v_id::text, o_corvanta_citat(v_el ->> 'id')), v_msg));
-        end;
-    end loop;
-    return v_n;
+    return o_corvanta_preia('Agency', null, v_lista, array(select o_corvanta_agentii_una_cate_una(v_lista)), true);
+end $$;
+
+create function o_corvanta_agentii_una_cate_una(plista jsonb)
+returns setof int4
+language sql immutable as $$
+    select i
+    from generate_series(0, jsonb_array_length(plista) - 1) as i
+    where not coalesce(jsonb_typeof(plista -> i) = 'object'
+                       and o_corvanta_ok_id(plista -> i -> 'id')
+                       and o_corvanta_ok_int4(plista -> i -> 'parentId'), false)
+    union
+    select o_corvanta_id_repetat(plista, 'id')
+$$;
+
+-- Writes the agencies at positions ppoz of plista (upserted by their id).
+create function o_corvanta_stocheaza_agentii(plista jsonb, ppoz int4[])
+returns void
+language plpgsql as $$
+begin
+    insert into tirsa_agencies (id, parent_id, name, full_name, account_no, city, country, phone, email)
+    select (plista -> i ->> 'id')::int4, r."parentId", r.name, r."fullName", r."accountNo", r.city, r.country,
+           r.phone, r.email
+    from unnest(ppoz) as i
+    cross join lateral jsonb_to_record(plista -> i) as r("parentId" int4, name text, "fullName" text,
+                                                        "accountNo" text, city text, country text, phone text,
+                                                        email text)
+    on conflict (id) do update
+        set parent_id = excluded.parent_id, name = excluded.name, full_name = excluded.full_name,
+            account_no = excluded.account_no, city = excluded.city, country = excluded.country,
+            phone = excluded.phone, email = excluded.email;
+    perform o_corvanta_err_toate(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i), 'Agency');
+end $$;
+
+-- One agency, the careful way: stored, or the reason it was not recorded. Returns whether
+-- it was stored.
+create function o_corvanta_get_agency(pel jsonb)
+returns boolean
+language plpgsql as $$
+declare
+    v_id  int4;
+    v_msg text;
+begin
+    v_id := o_corvanta_json_id(pel, 'id');
+    perform o_corvanta_stocheaza_agentii(jsonb_build_array(pel), '{0}');
+    return true;
+exception when others then
+    v_msg := case when sqlstate = 'P0001' then sqlerrm
+                  else coalesce(o_corvanta_camp_eronat(pel, array['parentId:int4']), sqlerrm) end;
+    perform o_corvanta_err(v_id, 'Agency',
+        format('Agentia %s: %s', coalesce(v_id::text, o_corvanta_citat(pel ->> 'id')), v_msg));
+    return false;
 end $$;
 
 -- GetProviders: {"providers": [{"providerId": 201, "providerCode": "...", "providerName": "...",
@@ -56,200 +144,57 @@ end $$;
 -- Required: providerId.
 create function o_corvanta_get_providers(presponse text)
 returns int4
-language plpgsql as $$
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
 declare
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_providers', 'providers');
-    v_el    jsonb;
-    v_id    int4;
-    v_n     int4 := 0;
 begin
-    for v_el in select value from jsonb_array_elements(v_lista) loop
-        v_id := null;
-        begin
-            v_id := o_corvanta_json_id(v_el, 'providerId');
-            insert into tirsa_providers (provider_id, provider_code, provider_name, provider_type, account_no, account_ref)
-            select v_id, r."providerCode", r."providerName", r."providerType", r."accountNo", r."accountRef"
-            from jsonb_to_record(v_el) as r("providerCode" text, "providerName" text, "providerType" text,
-                                            "accountNo" text, "accountRef" text)
-            on conflict (provider_id) do update
-                set provider_code = excluded.provider_code, provider_name = excluded.provider_name,
-                    provider_type = excluded.provider_type, account_no = excluded.account_no,
-                    account_ref = excluded.account_ref;
-            perform o_corvanta_err_sterge(v_id, 'Provider');
-            v_n := v_n + 1;
-        exception when others then
-            perform o_corvanta_err(v_id, 'Provider',
-                format('Furnizorul %s: %s', coalesce(v_id::text, o_corvanta_citat(v_el ->> 'providerId')), sqlerrm));
-        end;
-    end loop;
-    return v_n;
+    return o_corvanta_preia('Provider', null, v_lista, array(select o_corvanta_furnizori_una_cate_una(v_lista)),
+                            true);
 end $$;
 
--- GetInvoices (with booking details):
--- {"invoices": [{"id": 5001, "invoiceDate": "...", "dueDate": "...", "invoiceNo": "TRS-1001",
---   "amount": 1200.00, "currency": "EUR", "exchangeRate": 4.9712, "remarks": "...",
---   "reference": "...", "agencyId": 101,
---   "positions": [{"id", "description", "basePrice", "vatPercent", "vatValue", "vatCode",
---                  "amount", "unitNo", "roomType", "bookingId"}],
---   "bookings": [{"id", "bookingRef", "providerRef", "agencyReference", "groupReference",
---                 "paymentMode", "accountNumber", "agencyId", "agencyName", "agencyAgent",
---                 "rootAgent", "itemName", "startDate", "endDate", "leaderName", "paxNames",
---                 "countryName", "cityName", "mealType", "adultNo", "childNo", "voucherNo",
---                 "voucherDate", "serviceTypeId", "serviceType", "providerId", "providerCode",
---                 "providerName", "providerType", "realSupplierId", "realSupplierCode",
---                 "realSupplier", "okToBuyReference", "isCancelled", "officeCode", "officeName"}],
---   "purchases": [{"id", "purchaseNo", "purchaseDate", "remarks", "amount", "currency",
---                  "exchangeRate", "reference"}],
---   "purchasePositions": [{"id", "purchaseId", "description", "basePrice", "vatPercent",
---                          "vatValue", "amount", "unitNo", "roomType", "bookingId"}]}]}
--- Required: id, invoiceNo, invoiceDate, amount, currency, agencyId, and the id of every
--- detail. A detail list that is present replaces the stored one; an absent list leaves
--- it as it is. An invoice is taken whole or not at all. pemitent is the importing user.
--- The documents are written afterwards by o_corvanta_scrie_factC.
--- Each detail row's foreign-key check looks its invoice up in tirsa_fact, which grows during
--- the call; a check planned while the table was small would scan it whole every time (a
--- first import of many invoices would take quadratic time), so sequential scans are off here.
-create function o_corvanta_get_invoices(pemitent text, presponse text)
-returns int4
-language plpgsql
-set enable_seqscan = off as $$
-declare
-    v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices');
-    v_el    jsonb;
-    v_id    int4;
-    v_det   jsonb;
-    v_msg   text;
-    v_n     int4 := 0;
-begin
-    if coalesce(pemitent, '') = '' then
-        raise exception 'o_corvanta_get_invoices: utilizatorul (pemitent) lipseste';
-    end if;
-    for v_el in select value from jsonb_array_elements(v_lista) loop
-        v_id := null;
-        begin
-            v_id := o_corvanta_json_id(v_el, 'id');
-            perform o_corvanta_json_cere(v_el, array['invoiceNo', 'invoiceDate', 'amount', 'currency', 'agencyId']);
-
-            insert into tirsa_fact (id, invoice_date, due_date, invoice_no, amount, currency, exchange_rate,
-                                    remarks, reference, agency_id, emitent)
-            select v_id, r."invoiceDate", r."dueDate", r."invoiceNo", r.amount, r.currency, r."exchangeRate",
-                   r.remarks, r.reference, r."agencyId", pemitent
-            from jsonb_to_record(v_el) as r("invoiceDate" date, "dueDate" date, "invoiceNo" text, amount numeric,
-                                            currency text, "exchangeRate" numeric, remarks text, reference text,
-                                            "agencyId" int4)
-            on conflict (id) do update
-                set invoice_date = excluded.invoice_date, due_date = excluded.due_date,
-                    invoice_no = excluded.invoice_no, amount = excluded.amount, currency = excluded.currency,
-                    exchange_rate = excluded.exchange_rate, remarks = excluded.remarks,
-                    reference = excluded.reference, agency_id = excluded.agency_id,
-                    emitent = excluded.emitent, data_import = localtimestamp;
-
-            v_det := o_corvanta_json_detalii(v_el, 'positions');
-            if v_det is not null then
-                delete from tirsa_fact_poz where invoice_id = v_id;
-                insert into tirsa_fact_poz (invoice_id, id, description, base_price, vat_percent, vat_value,
-                                            vat_code, amount, unit_no, room_type, booking_id)
-                select v_id, r.id, r.description, r."basePrice", r."vatPercent", r."vatValue", r."vatCode",
-                       r.amount, r."unitNo", r."roomType", r."bookingId"
-                from jsonb_to_recordset(v_det) as r(id int4, description text, "basePrice" numeric,
-                                                    "vatPercent" numeric, "vatValue" numeric, "vatCode" text,
-                                                    amount numeric, "unitNo" int4, "roomType" text,
-                                                    "bookingId" int4);
-            end if;
-
-            v_det := o_corvanta_json_detalii(v_el, 'bookings');
-            if v_det is not null then
-                delete from tirsa_fact_booking where invoice_id = v_id;
-                insert into tirsa_fact_booking (invoice_id, id, booking_ref, provider_ref, agency_reference,
-                                                group_reference, payment_mode, account_number, agency_id,
-                                                agency_name, agency_agent, root_agent, item_name, start_date,
-                                                end_date, leader_name, pax_names, country_name, city_name,
-                                                meal_type, adult_no, child_no, voucher_no, voucher_date,
-                                                service_type_id, service_type, provider_id, provider_code,
-                                                provider_name, provider_type, real_supplier_id,
-                                                real_supplier_code, real_supplier, ok_to_buy_reference,
-                                                is_cancelled, office_code, office_name)
-                select v_id, r.id, r."bookingRef", r."providerRef", r."agencyReference", r."groupReference",
-                       r."paymentMode", r."accountNumber", r."agencyId", r."agencyName", r."agencyAgent",
-                       r."rootAgent", r."itemName", r."startDate", r."endDate", r."leaderName", r."paxNames",
-                       r."countryName", r."cityName", r."mealType", r."adultNo", r."childNo", r."voucherNo",
-                       r."voucherDate", r."serviceTypeId", r."serviceType", r."providerId", r."providerCode",
-                       r."providerName", r."providerType", r."realSupplierId", r."realSupplierCode",
-                       r."realSupplier", r."okToBuyReference", r."isCancelled", r."officeCode", r."officeName"
-                from jsonb_to_recordset(v_det) as r(id int4, "bookingRef" text, "providerRef" text,
-                                                    "agencyReference" text, "groupReference" text,
-                                                    "paymentMode" text, "accountNumber" text, "agencyId" int4,
-                                                    "agencyName" text, "agencyAgent" text, "rootAgent" text,
-                                                    "itemName" text, "startDate" date, "endDate" date,
-                                                    "leaderName" text, "paxNames" text, "countryName" text,
-                                                    "cityName" text, "mealType" text, "adultNo" int4,
-                                                    "childNo" int4, "voucherNo" text, "voucherDate" date,
-                                                    "serviceTypeId" text, "serviceType" text, "providerId" int4,
-                                                    "providerCode" text, "providerName" text,
-                                                    "providerType" text, "realSupplierId" text,
-                                                    "realSupplierCode" text, "realSupplier" text,
-                                                    "okToBuyReference" text, "isCancelled" boolean,
-                                                    "officeCode" text, "officeName" text);
-            end if;
-
-            v_det := o_corvanta_json_detalii(v_el, 'purchases');
-            if v_det is not null then
-                delete from tirsa_fact_purchase where invoice_id = v_id;
-                insert into tirsa_fact_purchase (invoice_id, id, purchase_no, purchase_date, remarks, amount,
-                                                 currency, exchange_rate, reference)
-                select v_id, r.id, r."purchaseNo", r."purchaseDate", r.remarks, r.amount, r.currency,
-                       r."exchangeRate", r.reference
-                from jsonb_to_recordset(v_det) as r(id int4, "purchaseNo" text, "purchaseDate" date,
-                                                    remarks text, amount numeric, currency text,
-                                                    "exchangeRate" numeric, reference text);
-            end if;
-
-            v_det := o_corvanta_json_detalii(v_el, 'purchasePositions');
-            if v_det is not null then
-                delete from tirsa_fact_purchase_poz where invoice_id = v_id;
-                insert into tirsa_fact_purchase_poz (invoice_id, id, purchase_id, description, base_price,
-                                                     vat_percent, vat_value, amount, unit_no, room_type,
-                                                     booking_id)
-                select v_id, r.id, r."purchaseId", r.description, r."basePrice", r."vatPercent", r."vatValue",
-                       r.amount, r."unitNo", r."roomType", r."bookingId"
-                from jsonb_to_recordset(v_det) as r(id int4, "purchaseId" int4, description text,
-                                                    "basePrice" numeric, "vatPercent" numeric,
-                                                    "vatValue" numeric, amount numeric, "unitNo" int4,
-                                                    "roomType" text, "bookingId" int4);
-            end if;
-
-            perform o_corvanta_err_sterge(v_id, 'Invoice');
-            v_n := v_n + 1;
-        exception when others then
-            v_msg := case when sqlstate = 'P0001' then sqlerrm
-                          else coalesce(o_corvanta_explica_factura(v_el), sqlerrm) end;
-            perform o_corvanta_err(v_id, 'Invoice',
-                format('Factura %s (id %s): %s', o_corvanta_citat(v_el ->> 'invoiceNo'),
-                       coalesce(v_id::text, o_corvanta_citat(v_el ->> 'id')), v_msg));
-        end;
-    end loop;
-    return v_n;
-end $$;
-
--- Which member of an invoice or of its details has a value of the wrong type.
-create function o_corvanta_explica_factura(pdoc jsonb)
-returns text
+create function o_corvanta_furnizori_una_cate_una(plista jsonb)
+returns setof int4
 language sql immutable as $$
-    select coalesce(
-        o_corvanta_camp_eronat(pdoc, array['invoiceDate:date', 'dueDate:date', 'amount:numeric',
-                                           'exchangeRate:numeric', 'agencyId:int4']),
-        o_corvanta_camp_eronat_lista(pdoc -> 'positions', 'positions',
-            array['id:int4', 'basePrice:numeric', 'vatPercent:numeric', 'vatValue:numeric', 'amount:numeric',
-                  'unitNo:int4', 'bookingId:int4']),
-        o_corvanta_camp_eronat_lista(pdoc -> 'bookings', 'bookings',
-            array['id:int4', 'agencyId:int4', 'startDate:date', 'endDate:date', 'adultNo:int4', 'childNo:int4',
-                  'voucherDate:date', 'providerId:int4', 'isCancelled:bool']),
-        o_corvanta_camp_eronat_lista(pdoc -> 'purchases', 'purchases',
-            array['id:int4', 'purchaseDate:date', 'amount:numeric', 'exchangeRate:numeric']),
-        o_corvanta_camp_eronat_lista(pdoc -> 'purchasePositions', 'purchasePositions',
-            array['id:int4', 'purchaseId:int4', 'basePrice:numeric', 'vatPercent:numeric', 'vatValue:numeric',
-                  'amount:numeric', 'unitNo:int4', 'bookingId:int4']))
+    select i
+    from generate_series(0, jsonb_array_length(plista) - 1) as i
+    where not coalesce(jsonb_typeof(plista -> i) = 'object' and o_corvanta_ok_id(plista -> i -> 'providerId'), false)
+    union
+    select o_corvanta_id_repetat(plista, 'providerId')
 $$;
+
+create function o_corvanta_stocheaza_furnizori(plista jsonb, ppoz int4[])
+returns void
+language plpgsql as $$
+begin
+    insert into tirsa_providers (provider_id, provider_code, provider_name, provider_type, account_no, account_ref)
+    select (plista -> i ->> 'providerId')::int4, r."providerCode", r."providerName", r."providerType",
+           r."accountNo", r."accountRef"
+    from unnest(ppoz) as i
+    cross join lateral jsonb_to_record(plista -> i) as r("providerCode" text, "providerName" text,
+                                                        "providerType" text, "accountNo" text, "accountRef" text)
+    on conflict (provider_id) do update
+        set provider_code = excluded.provider_code, provider_name = excluded.provider_name,
+            provider_type = excluded.provider_type, account_no = excluded.account_no,
+            account_ref = excluded.account_ref;
+    perform o_corvanta_err_toate(array(select (plista -> i ->> 'providerId')::int4 from unnest(ppoz) as i),
+                                 'Provider');
+end $$;
+
+create function o_corvanta_get_provider(pel jsonb)
+returns boolean
+language plpgsql as $$
+declare
+    v_id int4;
+begin
+    v_id := o_corvanta_json_id(pel, 'providerId');
+    perform o_corvanta_stocheaza_furnizori(jsonb_build_array(pel), '{0}');
+    return true;
+exception when others then
+    perform o_corvanta_err(v_id, 'Provider',
+        format('Furnizorul %s: %s', coalesce(v_id::text, o_corvanta_citat(pel ->> 'providerId')), sqlerrm));
+    return false;
+end $$;
 
 -- GetOtherDocuments (document type 3 is a credit note):
 -- {"documents": [{"id": 9001, "invoiceId": 5015, "documentDate": "...", "documentNo": "...",
@@ -261,51 +206,99 @@ $$;
 -- The credit notes are written afterwards by o_corvanta_scrie_factC_Rosu.
 create function o_corvanta_get_other_doc(presponse text)
 returns int4
+language plpgsql
+set plan_cache_mode = force_generic_plan as $$
+declare
+    v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_other_doc', 'documents');
+begin
+    return o_corvanta_preia('OtherDocument', null, v_lista,
+                            array(select o_corvanta_documente_una_cate_una(v_lista,
+                                                                           o_corvanta_documente_date_rele(v_lista))),
+                            true);
+end $$;
+
+-- The date texts of the documents that do not convert.
+create function o_corvanta_documente_date_rele(plista jsonb)
+returns text[]
+language sql stable as $$
+    select o_corvanta_date_rele(array(
+        select distinct d
+        from (select unnest(array[plista -> i ->> 'documentDate', plista -> i ->> 'createdDate']) as d
+              from generate_series(0, jsonb_array_length(plista) - 1) as i) as x
+        where d is not null))
+$$;
+
+create function o_corvanta_documente_una_cate_una(plista jsonb, pdate_rele text[])
+returns setof int4
+language sql stable as $$
+    select d.i
+    from (select i, plista -> i as el from generate_series(0, jsonb_array_length(plista) - 1) as i offset 0) as d
+    where not coalesce(jsonb_typeof(d.el) = 'object'
+               and o_corvanta_ok_id(d.el -> 'id')
+               and d.el ->> 'documentNo' is not null and d.el ->> 'documentDate' is not null
+               and d.el ->> 'documentTypeId' is not null and d.el ->> 'amount' is not null
+               and o_corvanta_ok_id(d.el -> 'invoiceId')
+               and o_corvanta_ok_data(d.el ->> 'documentDate', pdate_rele)
+               and o_corvanta_ok_data(d.el ->> 'createdDate', pdate_rele)
+               and o_corvanta_ok_int4(d.el -> 'documentTypeId') and o_corvanta_ok_numeric(d.el -> 'amount')
+               and o_corvanta_ok_bool(d.el -> 'isDeleted') and o_corvanta_ok_bool(d.el -> 'isAuto')
+               and o_corvanta_ok_int4(d.el -> 'bookingId')
+               and case when o_corvanta_ok_id(d.el -> 'invoiceId')
+                        then exists (select 1 from tirsa_fact t where t.id = (d.el ->> 'invoiceId')::int4) end, false)
+    union
+    select o_corvanta_id_repetat(plista, 'id')
+$$;
+
+-- Writes the other documents at positions ppoz of plista (upserted by invoice and id); the
+-- credit notes' step reads them next.
+create function o_corvanta_stocheaza_documente(plista jsonb, ppoz int4[])
+returns void
+language plpgsql as $$
+begin
+    insert into tirsa_fact_other_doc (invoice_id, id, document_date, document_no, document_type_id, remarks,
+                                      amount, is_deleted, is_auto, booking_id, extra1, user_tirsa, created_date)
+    select (plista -> i ->> 'invoiceId')::int4, (plista -> i ->> 'id')::int4, r."documentDate", r."documentNo",
+           r."documentTypeId", r.remarks, r.amount, r."isDeleted", r."isAuto", r."bookingId", r.extra1,
+           r."userName", r."createdDate"
+    from unnest(ppoz) as i
+    cross join lateral jsonb_to_record(plista -> i) as r("documentDate" date, "documentNo" text,
+                                                        "documentTypeId" int4, remarks text, amount numeric,
+                                                        "isDeleted" boolean, "isAuto" boolean, "bookingId" int4,
+                                                        extra1 text, "userName" text, "createdDate" date)
+    on conflict (invoice_id, id) do update
+        set document_date = excluded.document_date, document_no = excluded.document_no,
+            document_type_id = excluded.document_type_id, remarks = excluded.remarks,
+            amount = excluded.amount, is_deleted = excluded.is_deleted, is_auto = excluded.is_auto,
+            booking_id = excluded.booking_id, extra1 = excluded.extra1,
+            user_tirsa = excluded.user_tirsa, created_date = excluded.created_date;
+    perform o_corvanta_err_toate(array(select (plista -> i ->> 'id')::int4 from unnest(ppoz) as i), 'OtherDocument');
+    perform o_corvanta_analizeaza('tirsa_fact_other_doc', cardinality(ppoz), '{invoice_id, id, document_type_id}');
+end $$;
+
+create function o_corvanta_get_document(pel jsonb)
+returns boolean
 language plpgsql as $$
 declare
-    v_lista   jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_other_doc', 'documents');
-    v_el      jsonb;
     v_id      int4;
     v_factura int4;
     v_msg     text;
-    v_n       int4 := 0;
 begin
-    for v_el in select value from jsonb_array_elements(v_lista) loop
-        v_id := null;
-        begin
-            v_id := o_corvanta_json_id(v_el, 'id');
-            perform o_corvanta_json_cere(v_el, array['invoiceId', 'documentNo', 'documentDate', 'documentTypeId',
-                                                     'amount']);
-            v_factura := o_corvanta_json_id(v_el, 'invoiceId');
-            if not exists (select 1 from tirsa_fact where id = v_factura) then
-                raise exception 'factura cu id % nu a fost preluata', v_factura;
-            end if;
-            insert into tirsa_fact_other_doc (invoice_id, id, document_date, document_no, document_type_id, remarks,
-                                              amount, is_deleted, is_auto, booking_id, extra1, user_tirsa,
-                                              created_date)
-            select v_factura, v_id, r."documentDate", r."documentNo", r."documentTypeId", r.remarks, r.amount,
-                   r."isDeleted", r."isAuto", r."bookingId", r.extra1, r."userName", r."createdDate"
-            from jsonb_to_record(v_el) as r("documentDate" date, "documentNo" text, "documentTypeId" int4,
-                                            remarks text, amount numeric, "isDeleted" boolean, "isAuto" boolean,
-                                            "bookingId" int4, extra1 text, "userName" text, "createdDate" date)
-            on conflict (invoice_id, id) do update
-                set document_date = excluded.document_date, document_no = excluded.document_no,
-                    document_type_id = excluded.document_type_id, remarks = excluded.remarks,
-                    amount = excluded.amount, is_deleted = excluded.is_deleted, is_auto = excluded.is_auto,
-                    booking_id = excluded.booking_id, extra1 = excluded.extra1,
-                    user_tirsa = excluded.user_tirsa, created_date = excluded.created_date;
-            perform o_corvanta_err_sterge(v_id, 'OtherDocument');
-            v_n := v_n + 1;
-        exception when others then
-            v_msg := case when sqlstate = 'P0001' then sqlerrm
-                          else coalesce(o_corvanta_camp_eronat(v_el,
-                                   array['documentDate:date', 'documentTypeId:int4', 'amount:numeric',
-                                         'isDeleted:bool', 'isAuto:bool', 'bookingId:int4', 'createdDate:date']),
-                               sqlerrm) end;
-            perform o_corvanta_err(v_id, 'OtherDocument',
-                format('Documentul %s (id %s): %s', o_corvanta_citat(v_el ->> 'documentNo'),
-                       coalesce(v_id::text, o_corvanta_citat(v_el ->> 'id')), v_msg));
-        end;
-    end loop;
-    return v_n;
+    v_id := o_corvanta_json_id(pel, 'id');
+    perform o_corvanta_json_cere(pel, array['invoiceId', 'documentNo', 'documentDate', 'documentTypeId', 'amount']);
+    v_factura := o_corvanta_json_id(pel, 'invoiceId');
+    if not exists (select 1 from tirsa_fact where id = v_factura) then
+        raise exception 'factura cu id % nu a fost preluata', v_factura;
+    end if;
+    perform o_corvanta_stocheaza_documente(jsonb_build_array(pel), '{0}');
+    return true;
+exception when others then
+    v_msg := case when sqlstate = 'P0001' then sqlerrm
+                  else coalesce(o_corvanta_camp_eronat(pel,
+                           array['documentDate:date', 'documentTypeId:int4', 'amount:numeric',
+                                 'isDeleted:bool', 'isAuto:bool', 'bookingId:int4', 'createdDate:date']),
+                       sqlerrm) end;
+    perform o_corvanta_err(v_id, 'OtherDocument',
+        format('Documentul %s (id %s): %s', o_corvanta_citat(pel ->> 'documentNo'),
+               coalesce(v_id::text, o_corvanta_citat(pel ->> 'id')), v_msg));
+    return false;
 end $$;

@@ -1,5 +1,7 @@
 #include "platform/data/ServerText.h"
 
+#include "platform/rtl/StrUtils.h"
+
 #include <QDateTime>
 
 #include <charconv>
@@ -214,7 +216,8 @@ QByteArray ToServerText(const QVariant& stored, TFieldType type, bool unicode) {
     case ftDateTime:
         return TimestampText(TDateTime(stored.toDouble()), QLatin1Char(' ')).toLatin1();
     default:
-        return unicode ? stored.toString().toUtf8() : stored.toString().toLocal8Bit();
+        // A parameter can be a whole reply body: encoded once, at its exact size.
+        return unicode ? Utf8Exact(stored.toString()) : stored.toString().toLocal8Bit();
     }
 }
 

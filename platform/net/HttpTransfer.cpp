@@ -170,7 +170,10 @@ HttpReplyHead perform(const HttpRequestSpec& request, HttpBodySink& sink) {
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024);  // fewer reads and callbacks for large bodies
+    // Four times curl's default: fewer reads and callbacks for large bodies. Not more: the buffer
+    // stays in the process heap after the transfer and adds to the peak of whatever the caller
+    // then does with a large body.
+    curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 64L * 1024);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);

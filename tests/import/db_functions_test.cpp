@@ -252,6 +252,115 @@ TEST_F(ImportFunctions, ARefusedDocumentIsListedAndTheRestOfTheReplyIsStored) {
     EXPECT_EQ(errorOf(*this, 7103, "Invoice"), "<none>");
 }
 
+// The documents of one reply are written together or, when the quick check of the reply finds
+// a fault, one by one; both ways must give what taking each document in reply order gives.
+// One reply mixes good invoices with every kind of fault, and ids shared in both orders.
+TEST_F(ImportFunctions, AMixedReplyStoresTheGoodInvoicesAndListsEachBadOneAsAlone) {
+    getInvoices(invoices(json::array({invoice(7520, "OLD-1")})).dump());  // stored before, with details
+    const auto with = [](json doc, const std::string& member, json value) {
+        doc[member] = std::move(value);
+        return doc;
+    };
+    json bookingHalfAdult = invoice(7505, "B-5");
+    bookingHalfAdult["bookings"][0]["adultNo"] = 2.5;
+    json positionWithoutId = invoice(7506, "B-6");
+    positionWithoutId["positions"].push_back({{"description", "fara id"}});
+    json repeatedPosition = invoice(7507, "B-7");
+    repeatedPosition["positions"].push_back(repeatedPosition["positions"][0]);
+    json positionIdWithFraction = invoice(7508, "B-8");
+    positionIdWithFraction["positions"][0]["id"] = json::parse("2.0");
+    json invoiceWithoutNo = invoice(7503, "B-3");
+    invoiceWithoutNo.erase("invoiceNo");
+    json clearedDetails = invoice(7520, "OLD-1");
+    clearedDetails["positions"] = nullptr;  // null: the stored positions go
+    clearedDetails.erase("bookings");       // absent: the stored bookings stay
+
+    const json reply = invoices(json::array({
+        invoice(7501, "G-1"),
+        with(invoice(7502, "B-2"), "amount", "12,5"),
+        invoiceWithoutNo,
+        with(invoice(7504, "B-4"), "invoiceDate", "2025-02-30"),
+        bookingHalfAdult,
+        positionWithoutId,
+        repeatedPosition,
+        positionIdWithFraction,
+        with(invoice(0, "G-9"), "id", "7509"),           // an id written as text is read as a number
+        with(invoice(7510, "D-1"), "remarks", "first"),  // a shared id: the first good, the second bad
+        with(invoice(7510, "D-2"), "amount", "x"),
+        with(invoice(7511, "D-3"), "amount", "x"),       // and the other way round
+        with(invoice(7511, "D-4"), "remarks", "second"),
+        json("TRS-1"),
+        clearedDetails,
+        invoice(7512, "G-12"),
+    }));
+    EXPECT_EQ(getInvoices(reply.dump()), 6);
+
+    EXPECT_EQ(scalar("select string_agg(id || ':' || invoice_no || ':' || coalesce(remarks, '-'), ',' order by id) "
+                     "from tirsa_fact where id between 7500 and 7599"),
+              "7501:G-1:-,7509:G-9:-,7510:D-1:first,7511:D-4:second,7512:G-12:-,7520:OLD-1:-");
+    EXPECT_EQ(count("from tirsa_fact_poz where invoice_id = 7520"), 0);
+    EXPECT_EQ(count("from tirsa_fact_booking where invoice_id = 7520"), 1);
+    EXPECT_EQ(count("from tirsa_fact_poz where invoice_id in (7501, 7509, 7510, 7511, 7512)"), 5);
+
+    struct Expected {
+        std::optional<int> idDoc;
+        std::string message;
+    };
+    const std::vector<Expected> expected = {
+        {std::nullopt, "Factura - (id -): elementul nu este un obiect JSON"},
+        {7502, "Factura \"B-2\" (id 7502): campul \"amount\" are o valoare incorecta: \"12,5\""},
+        {7503, "Factura - (id 7503): lipseste campul \"invoiceNo\""},
+        {7504, "Factura \"B-4\" (id 7504): campul \"invoiceDate\" are o valoare incorecta: \"2025-02-30\""},
+        {7505, "Factura \"B-5\" (id 7505): elementul 1 din \"bookings\": campul \"adultNo\" are o valoare incorecta: "
+               "\"2.5\""},
+        {7506, "Factura \"B-6\" (id 7506): elementul 2 din \"positions\" nu este un obiect cu \"id\""},
+        {7507, "tirsa_fact_poz_pkey"},
+        {7508, "Factura \"B-8\" (id 7508): elementul 1 din \"positions\": campul \"id\" are o valoare incorecta: "
+               "\"2.0\""},
+        {7510, "Factura \"D-2\" (id 7510): campul \"amount\" are o valoare incorecta: \"x\""},
+    };
+    const auto rows = s.rows("select id_doc, tip_doc, err_msg from tirsa_ins_doc_err "
+                             "where id_doc is null or id_doc between 7500 and 7599 order by id_doc nulls first");
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(*rows[k].at("err_msg"));
+        EXPECT_EQ(rows[k].at("id_doc"), expected[k].idDoc ? std::optional(std::to_string(*expected[k].idDoc))
+                                                           : std::nullopt);
+        EXPECT_EQ(rows[k].at("tip_doc"), "Invoice");
+        EXPECT_NE(rows[k].at("err_msg")->find(expected[k].message), std::string::npos);
+    }
+
+    // A user name longer than the invoices' column fails each invoice on its own.
+    EXPECT_EQ(getInvoices(invoices(json::array({invoice(7530, "U-1"), invoice(7531, "U-2")})).dump(),
+                          std::string(51, 'u')),
+              0);
+    EXPECT_NE(errorOf(*this, 7531, "Invoice").find("character varying(50)"), std::string::npos);
+}
+
+// Should writing the documents together fail after all, every document of the reply is taken
+// one by one: the one at fault is listed with the reason, the others are stored and written.
+TEST_F(ImportFunctions, WhenWritingTogetherFailsEachDocumentIsTakenAlone) {
+    s.exec("create function refuz_rezervare() returns trigger language plpgsql as $$ begin "
+           "if new.invoice_id = 7602 then raise exception 'rezervare refuzata'; end if; return new; end $$");
+    s.exec("create trigger refuz_rezervare before insert on tirsa_fact_booking for each row "
+           "execute function refuz_rezervare()");
+    s.exec("create function refuz_document() returns trigger language plpgsql as $$ begin "
+           "if new.nr_doc = 'G-3' then raise exception 'document refuzat'; end if; return new; end $$");
+    s.exec("create trigger refuz_document before insert on doc_com for each row execute function refuz_document()");
+
+    EXPECT_EQ(getInvoices(invoices(json::array({invoice(7601, "G-1"), invoice(7602, "G-2"), invoice(7603, "G-3")}))
+                              .dump()),
+              2);
+    EXPECT_EQ(count("from tirsa_fact where id between 7601 and 7603"), 2);
+    EXPECT_EQ(count("from tirsa_fact_poz where invoice_id = 7602"), 0);
+    EXPECT_EQ(errorOf(*this, 7602, "Invoice"), "Factura \"G-2\" (id 7602): rezervare refuzata");
+
+    EXPECT_EQ(scrieFactC(), 1);
+    EXPECT_EQ(count("from doc_com where tirsa_fact_id between 7601 and 7603"), 1);
+    EXPECT_EQ(errorOf(*this, 7603, "FactCI"), "Factura \"G-3\" (id 7603): document refuzat");
+    EXPECT_EQ(errorOf(*this, 7601, "FactCI"), "<none>");
+}
+
 // An invoice that cannot become a document yet is listed and tried again at every import;
 // a credit note waits for its invoice's document.
 TEST_F(ImportFunctions, AnInvoiceWithoutPartnerWaitsAndIsWrittenOnceThePartnerExists) {

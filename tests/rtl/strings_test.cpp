@@ -75,4 +75,26 @@ TEST(RtlReplyQuote, QuotesTheFirst2000CharactersAndCountsTheRest) {
     for (const auto& c : cases) EXPECT_EQ(corvanta::QuoteReply(c.reply), c.quoted) << c.name;
 }
 
+// Every kind of UTF-16 unit, alone, in pairs and at the ends: the bytes are those of toUtf8,
+// in an array of exactly their size.
+TEST(RtlStrUtils, Utf8ExactWritesTheBytesOfToUtf8AtTheirSize) {
+    const QChar high(0xD83D), low(0xDE00);
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("plain ASCII {\"a\": 1}"),
+        QStringLiteral("Șoseaua ăîâșț € ß"),
+        QString(high) + low + QStringLiteral("x") + high + low,
+        QString(high) + QStringLiteral("x"),
+        QStringLiteral("x") + low + high,
+        QStringLiteral("end") + high,
+        QString(low),
+        QString(QChar(0x7F)) + QChar(0x80) + QChar(0x7FF) + QChar(0x800) + QChar(0xFFFF),
+    };
+    for (const QString& text : cases) {
+        const QByteArray exact = Utf8Exact(text);
+        EXPECT_EQ(exact, text.toUtf8()) << text.toStdString();
+        EXPECT_EQ(exact.capacity(), exact.size()) << text.toStdString();
+    }
+}
+
 }  // namespace

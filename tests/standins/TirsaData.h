@@ -4,7 +4,7 @@
 //   {"credentials": {"username": "...", "password": "...", "accountCode": "..."},
 //    "agencies": [...], "providers": [...], "invoices": [...], "documents": [...]}
 // The four lists use the reply layouts of the company database's import functions
-// (database/company/41-import-replies.sql). A date text "today", "today-3" or "today+2",
+// (database/company/41-import-replies.sql and 42-import-invoices.sql). A date text "today", "today-3" or "today+2",
 // optionally followed by a time ("today-3T10:30:00"), is replaced on loading by that day
 // (local calendar) as yyyy-mm-ddThh:mm:ss, so that sample data stays recent.
 #include <nlohmann/json.hpp>
