@@ -8,12 +8,16 @@
 -- other error inside a document is explained again field by field (o_corvanta_camp_eronat).
 
 -- The list member of a reply: presponse must be a JSON object whose member pmembru is an
--- array. Anything else fails the whole call, so nothing of a broken reply is stored.
-create function o_corvanta_json_lista(presponse text, pfunctie text, pmembru text)
+-- array. Anything else fails the whole call, so nothing of a broken reply is stored. A reply
+-- that is JSON but holds text the database cannot store loses only the documents holding it:
+-- each becomes its error row (kind ptip_doc, id from pcamp_id; 21-import-queue.sql).
+create function o_corvanta_json_lista(presponse text, pfunctie text, pmembru text,
+                                      pcamp_id text default null, ptip_doc text default null)
 returns jsonb
-language plpgsql immutable as $$
+language plpgsql as $$
 declare
     v_doc    jsonb;
+    v_lista  jsonb;
     v_detail text;
 begin
     if presponse is null then
@@ -22,6 +26,12 @@ begin
     begin
         v_doc := presponse::jsonb;
     exception when others then
+        if ptip_doc is not null then
+            v_lista := o_corvanta_json_lista_stocabila(presponse, pmembru, pcamp_id, ptip_doc);
+            if v_lista is not null then
+                return v_lista;
+            end if;
+        end if;
         -- The detail quotes the bad token: keep it short, a reply can be huge.
         get stacked diagnostics v_detail = pg_exception_detail;
         raise exception '%: raspunsul nu este JSON valid (%)', pfunctie,
@@ -170,18 +180,18 @@ begin
     return null;
 end $$;
 
--- Each document taken or refused looks up its own error rows.
-create index tirsa_ins_doc_err_doc on tirsa_ins_doc_err (id_doc, tip_doc);
-
 -- Records that a document could not be taken. A document keeps one error of a kind: a new
--- one replaces the old (for a document without a readable id: the same message).
+-- one replaces the old (for a document without a readable id: the same message). The keys
+-- are in 21-import-queue.sql.
 create function o_corvanta_err(pid_doc int4, ptip_doc text, perr_msg text)
 returns void
 language sql as $$
-    delete from tirsa_ins_doc_err
-    where tip_doc = ptip_doc
-      and (id_doc = pid_doc or (pid_doc is null and id_doc is null and err_msg = perr_msg));
-    insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg) values (pid_doc, ptip_doc, perr_msg);
+    insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg)
+    select pid_doc, ptip_doc, perr_msg where pid_doc is not null
+    on conflict (id_doc, tip_doc) do update set err_msg = excluded.err_msg, data_ins = excluded.data_ins;
+    insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg)
+    select null, ptip_doc, perr_msg where pid_doc is null
+    on conflict (tip_doc, md5(err_msg)) where id_doc is null do update set data_ins = excluded.data_ins;
 $$;
 
 -- A document that was taken has no error of that kind any more.
@@ -196,11 +206,14 @@ $$;
 create function o_corvanta_err_toate(pids int4[], ptip_doc text, pmsgs text[] default null)
 returns void
 language sql as $$
-    delete from tirsa_ins_doc_err where tip_doc = ptip_doc and id_doc = any(pids);
+    delete from tirsa_ins_doc_err e
+    using unnest(pids, pmsgs) as n(id, msg)
+    where e.tip_doc = ptip_doc and e.id_doc = n.id and n.msg is null;
     insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg)
     select e.id, ptip_doc, e.msg
     from unnest(pids, pmsgs) as e(id, msg)
-    where e.msg is not null;
+    where e.msg is not null
+    on conflict (id_doc, tip_doc) do update set err_msg = excluded.err_msg, data_ins = excluded.data_ins;
 $$;
 
 -- Quick checks that a member of a document will store as it is. Each says yes only for a

@@ -30,7 +30,8 @@ returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_lista     jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices');
+    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_lista     jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_invoices', 'invoices', 'id', 'Invoice');
     v_una       int4[];
     v_verificat boolean := true;
 begin

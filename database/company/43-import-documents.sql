@@ -186,6 +186,8 @@ create function o_corvanta_scrie_factC(pemitent text)
 returns int4
 language plpgsql as $$
 declare
+    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_ids int4[];
     v_f   o_corvanta_factc[];
     v_una o_corvanta_factc[];
     v_fct o_corvanta_factc;
@@ -198,6 +200,7 @@ begin
            coalesce(array_agg(f order by f.id) filter (where not f.sigura), '{}')
     into v_f, v_una
     from o_corvanta_facturi_de_scris(pemitent) as f;
+    v_ids := array(select f.id from unnest(v_f || v_una) as f);
     begin
         insert into doc_com (tip_doc, nr_doc, data_doc, partener, data_scadenta, moneda, curs, val_mon,
                              com_int, emitent, tirsa_fact_id)
@@ -223,6 +226,12 @@ begin
     foreach v_fct in array v_una loop
         v_n := v_n + o_corvanta_scrie_factc_una(pemitent, v_fct)::int4;
     end loop;
+    -- An error row of a invoice whose document is written (by another run, or before its fault
+    -- was mended) and that needs no work now is out of date.
+    delete from tirsa_ins_doc_err e
+    where e.tip_doc = 'FactCI'
+      and not e.id_doc = any(v_ids)
+      and exists (select 1 from doc_com d where d.tirsa_fact_id = e.id_doc and d.tirsa_other_doc_id is null);
 
     -- The booking files that the import made follow the bookings of their invoice.
     insert into com_int (com_int, data_incep, data_sf, tara_destinatie, descriere)
@@ -280,6 +289,8 @@ create function o_corvanta_scrie_factC_Rosu(pemitent text)
 returns int4
 language plpgsql as $$
 declare
+    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_ids int4[];
     v_o   o_corvanta_factc_rosu[];
     v_una o_corvanta_factc_rosu[];
     v_nota o_corvanta_factc_rosu;
@@ -292,6 +303,7 @@ begin
            coalesce(array_agg(o order by o.invoice_id, o.id) filter (where not o.sigura), '{}')
     into v_o, v_una
     from o_corvanta_facturi_rosu_de_scris(pemitent) as o;
+    v_ids := array(select o.id from unnest(v_o || v_una) as o);
     begin
         delete from doc_com
         where id in (select o.doc_id from unnest(v_o) as o where o.sters and o.eroare is null);
@@ -318,6 +330,12 @@ begin
     foreach v_nota in array v_una loop
         v_n := v_n + o_corvanta_scrie_factc_rosu_una(pemitent, v_nota)::int4;
     end loop;
+    -- An error row of a credit note whose document is written (by another run, or before its fault
+    -- was mended) and that needs no work now is out of date.
+    delete from tirsa_ins_doc_err e
+    where e.tip_doc = 'FactCI rosu'
+      and not e.id_doc = any(v_ids)
+      and exists (select 1 from doc_com d where d.tirsa_other_doc_id = e.id_doc);
     return v_n;
 end $$;
 
