@@ -83,7 +83,7 @@ returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_coada boolean := o_corvanta_import_lock();  -- runs of the company queue here
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_agencies', 'agencies', 'id', 'Agency');
 begin
     return o_corvanta_preia('Agency', null, v_lista, array(select o_corvanta_agentii_una_cate_una(v_lista)), true);
@@ -148,7 +148,7 @@ returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_coada boolean := o_corvanta_import_lock();  -- runs of the company queue here
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_providers', 'providers', 'providerId', 'Provider');
 begin
     return o_corvanta_preia('Provider', null, v_lista, array(select o_corvanta_furnizori_una_cate_una(v_lista)),
@@ -211,7 +211,7 @@ returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
 declare
-    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_coada boolean := o_corvanta_import_lock();  -- runs of the company queue here
     v_lista jsonb := o_corvanta_json_lista(presponse, 'o_corvanta_get_other_doc', 'documents', 'id', 'OtherDocument');
 begin
     return o_corvanta_preia('OtherDocument', null, v_lista,

@@ -186,8 +186,8 @@ create function o_corvanta_scrie_factC(pemitent text)
 returns int4
 language plpgsql as $$
 declare
-    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
-    v_ids int4[];
+    v_coada boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_ids   int4[];
     v_f   o_corvanta_factc[];
     v_una o_corvanta_factc[];
     v_fct o_corvanta_factc;
@@ -226,7 +226,7 @@ begin
     foreach v_fct in array v_una loop
         v_n := v_n + o_corvanta_scrie_factc_una(pemitent, v_fct)::int4;
     end loop;
-    -- An error row of a invoice whose document is written (by another run, or before its fault
+    -- An error row of an invoice whose document is written (by another run, or before its fault
     -- was mended) and that needs no work now is out of date.
     delete from tirsa_ins_doc_err e
     where e.tip_doc = 'FactCI'
@@ -289,8 +289,8 @@ create function o_corvanta_scrie_factC_Rosu(pemitent text)
 returns int4
 language plpgsql as $$
 declare
-    v_coada     boolean := o_corvanta_import_lock();  -- runs of the company queue here
-    v_ids int4[];
+    v_coada boolean := o_corvanta_import_lock();  -- runs of the company queue here
+    v_ids   int4[];
     v_o   o_corvanta_factc_rosu[];
     v_una o_corvanta_factc_rosu[];
     v_nota o_corvanta_factc_rosu;
