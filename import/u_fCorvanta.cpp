@@ -33,6 +33,7 @@ TfCorvanta::TfCorvanta()
     createErrorList();
     createControls();
     OnShow = [this] { FormShow(); };
+    ButtonPreluareDoc->SetStartsWork(true);
     ButtonPreluareDoc->OnClick = [this] { ButtonPreluareDocClick(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button1->OnClick = [this] { Button1Click(); };
@@ -107,15 +108,22 @@ void TfCorvanta::ButtonPreluareDocClick() {
     dsTirsaInsDocErr->Close();
     Application->ProcessMessages();
 
+    // A close request of the window (or of the program) stops the run before its next step.
+    StopIfCloseRequested();
     frmProcTirsa->GetToken();
+    StopIfCloseRequested();
     frmProcTirsa->GetAgencies();
     progress(QStringLiteral("S-au preluat agentiile"));
+    StopIfCloseRequested();
     frmProcTirsa->GetProviders();
     progress(QStringLiteral("S-au preluat furnizorii"));
+    StopIfCloseRequested();
     frmProcTirsa->GetInvoices(cxDateEditDataIncep->Date(), cxDateEditDataSf->Date());
     progress(QStringLiteral("S-au preluat facturile"));
+    StopIfCloseRequested();
     frmProcTirsa->GetOtherDocuments(cxDateEditDataIncep->Date(), cxDateEditDataSf->Date());
     progress(QStringLiteral("S-au preluat facturile in rosu"));
+    StopIfCloseRequested();
 
     if (dsTirsaInsDocErr->Active())
         dsTirsaInsDocErr->Refresh();

@@ -62,6 +62,9 @@ TfTirsaFact::TfTirsaFact() : data_(std::make_unique<Data>()) {
     createData();
     createLayout();
     OnShow = [this] { FormShow(); };
+    // The delete asks nothing, so a double click must not delete the next invoice too.
+    ButtonStergeFact->SetStartsWork(true);
+    ButtonStergeFact->SetDoubleClickIsOnePress(true);
     ButtonStergeFact->OnClick = [this] { ButtonStergeFactClick(); };
 }
 

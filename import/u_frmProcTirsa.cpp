@@ -147,6 +147,8 @@ void TfrmProcTirsa::executeDataCall() {
         throw Exception(QStringLiteral("StatusCode = ") + QString::number(RESTResponse1->StatusCode()) +
                         QStringLiteral(", StatusText = ") + corvanta::QuoteReply(RESTResponse1->StatusText()) +
                         QStringLiteral(", Content = ") + corvanta::QuoteReply(RESTResponse1->Content()));
+    // A reply not yet stored can be let go: a close request of the running import stops here.
+    TForm::StopWorkIfCloseRequested();
 }
 
 void TfrmProcTirsa::callWithResponse(TPgStoredProc* function, const QString& body) {

@@ -16,6 +16,8 @@ namespace {
 // A selected partner that a refresh during the batch took off the list (nothing left to
 // collect): there is no statement to send.
 const QString kPartnerGone = QStringLiteral("Partenerul nu mai are rest de incasat");
+// The batch stopped before this partner's e-mail went out: its window was closed.
+const QString kStoppedByClose = QStringLiteral("Netrimis: trimiterea a fost oprita la inchiderea ferestrei");
 
 // The names of the selected partners, top to bottom as the grid shows them.
 QStringList selectedPartners(TcxGridDBTableView& view, const TDataSet& partners, const TField& name) {
@@ -77,7 +79,15 @@ void sendStatementBatch(const StatementBatchInput& in, StatementAttachment attac
     // The partners picked when the batch starts, whatever the refreshes after each e-mail do
     // to the list's order or selection.
     const QStringList partners = selectedPartners(in.partnersView, in.partners, in.partner);
-    for (const QString& picked : partners) {
+    // Journals the partners from `first` on as not sent when the batch must stop.
+    const auto stopped = [&in, &partners](qsizetype first) {
+        if (!in.stopRequested || !in.stopRequested()) return false;
+        for (qsizetype i = first; i < partners.size(); ++i) journalRow(in, partners[i], false, kStoppedByClose);
+        return true;
+    };
+    for (qsizetype i = 0; i < partners.size(); ++i) {
+        if (stopped(i)) return;
+        const QString& picked = partners[i];
         const int record = recordOfPartner(in.partners, in.partner, picked);
         if (record < 0) {
             journalRow(in, picked, false, kPartnerGone);
@@ -100,6 +110,7 @@ void sendStatementBatch(const StatementBatchInput& in, StatementAttachment attac
                                                    statementReportName(statementDateText()), QStringLiteral("Open"), 0);
             cc = storedCc;
         }
+        if (stopped(i)) return;
 
         fProcUtile->SendMail_v3(dmCon->dsEmitentem_outgoing_email_server->AsString(),
                                 dmCon->dsEmitentem_outgoing_email_port->AsInteger(),

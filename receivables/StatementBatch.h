@@ -10,6 +10,7 @@
 #include "platform/vcl/TButton.h"
 #include "platform/vcl/TMemo.h"
 
+#include <functional>
 #include <vector>
 
 namespace corvanta::receivables {
@@ -31,10 +32,14 @@ struct StatementBatchInput {
     TField& journalSent;
     TField& journalReason;
     std::vector<TButton*> heldControls;  // disabled while the batch runs
+    // True once the batch must stop (its window is closing): the partners not yet e-mailed get
+    // a journal row that says so, and nothing else.
+    std::function<bool()> stopRequested;
 };
 
 // Sends the statements of the partners selected when the batch starts, top to bottom. A
 // failure of a partner's mail is journaled and the batch goes on; any other failure stops it.
+// A stop request is honoured before each partner and before each e-mail goes out.
 void sendStatementBatch(const StatementBatchInput& input, StatementAttachment attachment);
 
 }  // namespace corvanta::receivables

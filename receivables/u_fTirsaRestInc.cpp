@@ -151,6 +151,7 @@ void TfTirsaRestInc::bindHandlers() {
     Button2->OnClick = [this] { Button2Click(); };
     ButtonTrimiteEmailPdf->OnClick = [this] { ButtonTrimiteEmailPdfClick(); };
     ButtonTrimiteEmailExcel->OnClick = [this] { ButtonTrimiteEmailExcelClick(); };
+    for (TButton* work : {ButtonCauta, ButtonTrimiteEmailPdf, ButtonTrimiteEmailExcel}) work->SetStartsWork(true);
 }
 
 void TfTirsaRestInc::FormCreate() {
@@ -237,6 +238,7 @@ void TfTirsaRestInc::sendStatements(StatementAttachment attachment) {
                         .journalPartner = *dsMTJurnalEmailpartener,
                         .journalSent = *dsMTJurnalEmailmail_trimis,
                         .journalReason = *dsMTJurnalEmailmsg_err,
-                        .heldControls = {ButtonTrimiteEmailPdf, ButtonTrimiteEmailExcel, ButtonCauta, Button1, Button7}},
+                        .heldControls = {ButtonTrimiteEmailPdf, ButtonTrimiteEmailExcel, ButtonCauta, Button1, Button7},
+                        .stopRequested = [this] { return CloseRequested(); }},
                        attachment);
 }

@@ -41,6 +41,7 @@ TfrmLogin::TfrmLogin()
 
     Button1 = corvanta::makeButton(this, QStringLiteral("Login"), 196, 114, 84, 26);
     Button1->SetDefault(true);
+    Button1->SetStartsWork(true);
     Button1->OnClick = [this] { Button1Click(); };
 
     Edit3->SetTabOrder(0);
@@ -107,7 +108,10 @@ void TfrmLogin::Button1Click() {
     closeLookups();
 }
 
+// Each lookup waits on a server. A close request of the dialog meanwhile ends the attempt after
+// that lookup, as a failure there would, so a closed dialog never logs in.
 void TfrmLogin::checkAndFillLoginValues() {
+    StopIfCloseRequested();
     if (dsDalmorMobil->IsEmpty()) throw Exception(QStringLiteral("Companie inexistenta"));
 
     TPgConnection* company = dmCon->conDalmor;
@@ -122,12 +126,14 @@ void TfrmLogin::checkAndFillLoginValues() {
     dmCon->dsEmitent->ParamByName(QStringLiteral("pP"))
         .SetAsString(hashed ? THashSHA2::GetHashString(Edit3->Text()) : Edit3->Text());
     dmCon->dsEmitent->Open();
+    StopIfCloseRequested();
     if (dmCon->dsEmitent->IsEmpty()) throw Exception(QStringLiteral("User, Password eronate"));
 
     const QString title = Application->Title();
     dmCon->dsAplicatieMob->Close();
     dmCon->dsAplicatieMob->ParamByName(QStringLiteral("pAplicatieMob")).SetAsString(title);
     dmCon->dsAplicatieMob->Open();
+    StopIfCloseRequested();
     if (dmCon->dsAplicatieMob->IsEmpty())
         throw Exception(QStringLiteral("Aplicatia ") + title + QStringLiteral(" nu este disponibila"));
 
@@ -135,6 +141,7 @@ void TfrmLogin::checkAndFillLoginValues() {
     dmCon->dsAplicatieMobEmitent->ParamByName(QStringLiteral("pEmitent")).SetAsString(Edit2->Text());
     dmCon->dsAplicatieMobEmitent->ParamByName(QStringLiteral("pAplicatieMob")).SetAsString(title);
     dmCon->dsAplicatieMobEmitent->Open();
+    StopIfCloseRequested();
     if (dmCon->dsAplicatieMobEmitent->IsEmpty())
         throw Exception(QStringLiteral("Aplicatia ") + title + QStringLiteral(" nu este disponibila pentru user-ul ") +
                         Edit2->Text());
@@ -151,6 +158,7 @@ void TfrmLogin::checkAndFillLoginValues() {
         dmCon->dsEu->Open();
     dmCon->glJasIP = dmCon->dsEujas_ip->AsString();
     dmCon->glJasProtocol = dmCon->glJasIP.contains(QLatin1String("8080")) ? QStringLiteral("http") : QStringLiteral("https");
+    StopIfCloseRequested();
 
     Edit3->SetText(QString());
     SetModalResult(mrOk);

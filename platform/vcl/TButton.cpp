@@ -3,15 +3,19 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/TForm.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QStyleHints>
+
+#include <utility>
+
 TButton::TButton(QWidget* parent) : corvanta::Control<QPushButton>(parent) {
     // Enter on a focused button presses that button, as on the desktop this layer stands in for.
     setAutoDefault(true);
     resize(75, 25);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (modalResult_ != mrNone)
-            if (auto* form = dynamic_cast<TForm*>(window())) form->SetModalResult(modalResult_);
-        corvanta::callGuarded(OnClick);
-    });
+    connect(this, &QPushButton::clicked, this, [this] { pressed(); });
 }
 
 void TButton::Click() { click(); }
@@ -19,6 +23,39 @@ void TButton::Click() { click(); }
 void TButton::SetDefault(bool value) {
     default_ = value;
     setDefault(value);
+}
+
+void TButton::pressed() {
+    if (partOfLastPress() || working_) return;
+    auto* form = dynamic_cast<TForm*>(window());
+    // A modal form that has its result is closing: no press acts on it any more.
+    if (form && form->isModal() && form->ModalResult() != mrNone) return;
+    if (modalResult_ != mrNone && form) form->SetModalResult(modalResult_);
+    if (!startsWork_ || !form) {
+        corvanta::callGuarded(OnClick);
+        return;
+    }
+    const QScopedValueRollback running(working_, true);
+    corvanta::callGuarded([&] { form->RunWork(OnClick); });
+}
+
+bool TButton::partOfLastPress() {
+    const std::optional<ulong> at = std::exchange(pressTime_, std::nullopt);
+    if (!doubleClickIsOnePress_ || !at) return false;
+    const std::optional<ulong> before = std::exchange(lastPressTime_, at);
+    const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    return before && *at >= *before && *at - *before < interval;
+}
+
+void TButton::mousePressEvent(QMouseEvent* event) {
+    // A double click's second press comes here too (QWidget::mouseDoubleClickEvent).
+    if (event->button() == Qt::LeftButton) pressTime_ = event->timestamp();
+    corvanta::Control<QPushButton>::mousePressEvent(event);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    pressTime_.reset();  // a press from the keyboard: no double click
+    corvanta::Control<QPushButton>::keyPressEvent(event);
 }
 
 void TButton::focusOutEvent(QFocusEvent* event) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 class TButton : public corvanta::Control<QPushButton> {
 public:
@@ -20,14 +21,32 @@ public:
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }
 
+    // A button that starts work: each press runs OnClick as a work run of its window
+    // (TForm::RunWork), and a press while that work runs does nothing.
+    void SetStartsWork(bool value) { startsWork_ = value; }
+    // A mouse press within the desktop's double-click interval of the one before is part of
+    // that press: a double click acts once, for an action that asks no confirmation.
+    void SetDoubleClickIsOnePress(bool value) { doubleClickIsOnePress_ = value; }
+
     // Does what a click does (also when called from code); nothing while disabled.
     void Click();
 
     std::function<void()> OnClick;
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void focusOutEvent(QFocusEvent* event) override;
+    void pressed();
+    bool partOfLastPress();
 
     TModalResult modalResult_ = mrNone;
     bool default_ = false;
+    bool startsWork_ = false;
+    bool working_ = false;
+    bool doubleClickIsOnePress_ = false;
+    std::optional<ulong> pressTime_;      // window-system time of the mouse press being clicked
+    std::optional<ulong> lastPressTime_;  // and of the one before
 };

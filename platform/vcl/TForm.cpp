@@ -102,6 +102,11 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
+    if (holdClose()) {
+        event->ignore();
+        return;
+    }
+    closeHeld_ = false;
     event->accept();
     if (modalRunning_) {
         if (modalResult_ == mrNone) modalResult_ = mrCancel;

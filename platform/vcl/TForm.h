@@ -41,6 +41,24 @@ public:
     // on its main form, whose closing ends the program's message loop.
     void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
 
+    // ---- work runs (WorkRuns.cpp) ----
+    // Runs `work` (a login, an import, a batch of e-mails) as a run of this window. A close
+    // request of the window while it runs, or while any wait on a server lasts, is held: it asks
+    // the run to stop at its next step (CloseRequested), and the window closes once the run and
+    // the wait are over. A close request of the main window holds for every window's runs, and
+    // the program ends after them; a failure that ends a run then is written to stderr, not
+    // shown in a box that would keep the program alive.
+    void RunWork(const std::function<void()>& work);
+    bool WorkRunning() const { return runs_ > 0; }
+    // True while a close request of this window or of the main window waits for the run.
+    bool CloseRequested() const;
+    // Leaves the running work between two steps (with EAbort, which no box shows) when a close
+    // request waits for it.
+    void StopIfCloseRequested() const;
+    // The same for the innermost running work, whatever its window: for helpers that the work
+    // calls between two steps of their own.
+    static void StopWorkIfCloseRequested();
+
     // Run by Application->CreateForm right after construction (not guarded).
     std::function<void()> OnCreate;
     // Runs (guarded) each time the form becomes visible: first show and every show after closing.
@@ -56,6 +74,10 @@ protected:
 
 private:
     void endModalIfResultSet();
+    bool endsProgram() const { return bool(closed_); }
+    bool holdClose();  // in closeEvent: true when the close must wait for work
+    static void closeHeldWindows();
+    static bool programCloseHeld();
     bool pressDefaultButton();
 
     TModalResult modalResult_ = mrNone;
@@ -64,4 +86,6 @@ private:
     bool placed_ = false;
     bool fitWhenFramed_ = false;  // shown before the window system reported the frame
     std::function<void()> closed_;
+    int runs_ = 0;
+    bool closeHeld_ = false;
 };

@@ -47,30 +47,32 @@ namespace {
 
 std::string scalar(PGconn* conn, const std::string& sql) {
     const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn, sql.c_str()), &PQclear);
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) throw std::runtime_error(PQerrorMessage(conn));
-    return PQgetvalue(result.get(), 0, 0);
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) throw std::runtime_error(PQerrorMessage(conn));
+    return status == PGRES_TUPLES_OK && PQntuples(result.get()) > 0 ? PQgetvalue(result.get(), 0, 0) : "";
 }
 
 }  // namespace
 
-AdvisoryLockStall::AdvisoryLockStall(const testsupport::TestDatabase& db, long long key, Stall& stall)
+LockStall::LockStall(const testsupport::TestDatabase& db, const std::string& lockStatement, Stall& stall)
     : stall_(stall), holder_(testsupport::Connect(db.conninfo())) {
-    const std::string k = std::to_string(key);
-    scalar(holder_.get(), "select pg_advisory_lock(" + k + ")::text");
+    scalar(holder_.get(), "begin");
+    scalar(holder_.get(), lockStatement);
     // The holder's session is used by this thread alone from here on.
-    thread_ = std::thread([this, k] {
-        const std::string waiting = "select count(*) from pg_locks where locktype = 'advisory' and objid = " + k +
-                                    " and not granted and database = (select oid from pg_database"
-                                    " where datname = current_database())";
+    thread_ = std::thread([this] {
+        // The activity view is read once per transaction unless its snapshot is dropped.
+        const std::string waiting =
+            "select pg_stat_clear_snapshot(); select count(*) from pg_stat_activity where datname = current_database()"
+            " and wait_event_type = 'Lock' and pid <> pg_backend_pid()";
         const auto giveUp = std::chrono::steady_clock::now() + Stall::kFallback;
         while (scalar(holder_.get(), waiting) == "0" && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         stall_.hold();
-        scalar(holder_.get(), "select pg_advisory_unlock(" + k + ")::text");
+        scalar(holder_.get(), "rollback");
     });
 }
 
-AdvisoryLockStall::~AdvisoryLockStall() {
+LockStall::~LockStall() {
     stall_.release();
     thread_.join();
 }

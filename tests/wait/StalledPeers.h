@@ -51,15 +51,16 @@ private:
     std::thread thread_;
 };
 
-// A long statement on the real cluster: the lock `key` is held by another session of `db` until
-// the stall is released; a statement that asks for the lock waits on the server meanwhile. The
-// stall is held once the server shows that statement waiting.
-class AdvisoryLockStall {
+// A long statement on the real cluster: another session of `db` takes a lock with
+// `lockStatement` inside a transaction and keeps it until the stall is released; a statement of
+// the program that needs the lock waits on the server meanwhile. The stall is held once the server
+// shows a session of `db` waiting for a lock.
+class LockStall {
 public:
-    AdvisoryLockStall(const testsupport::TestDatabase& db, long long key, Stall& stall);
-    ~AdvisoryLockStall();
-    AdvisoryLockStall(const AdvisoryLockStall&) = delete;
-    AdvisoryLockStall& operator=(const AdvisoryLockStall&) = delete;
+    LockStall(const testsupport::TestDatabase& db, const std::string& lockStatement, Stall& stall);
+    ~LockStall();
+    LockStall(const LockStall&) = delete;
+    LockStall& operator=(const LockStall&) = delete;
 
 private:
     Stall& stall_;

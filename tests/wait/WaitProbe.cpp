@@ -4,9 +4,10 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
-#include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,25 @@ private:
     WaitProbe& probe_;
 };
 
+// A control that takes the focus and counts the clicks, keys and wheel turns it gets.
+class InputCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int clicks = 0, keys = 0, wheels = 0;
+    int total() const { return clicks + keys + wheels; }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++clicks; }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
+};
+
 namespace {
 
-// A mouse click queued as the window system queues one, to be handled when input is let through.
-void queueClick(QWidget* target) {
-    QWindow* window = target->window()->windowHandle();
-    const QPointF local = target->mapTo(target->window(), target->rect().center());
-    const QPointF global = target->mapToGlobal(target->rect().center());
-    using Queued = QWindowSystemInterface::AsynchronousDelivery;
-    QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::LeftButton, Qt::LeftButton,
-                                                     QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::NoButton, Qt::LeftButton,
-                                                     QEvent::MouseButtonRelease);
+void queueAllKinds(InputCounter* target) {
+    queueClick(target, freshInputTime());
+    queueKey(target, Qt::Key_A, QStringLiteral("a"));
+    queueWheel(target);
 }
 
 }  // namespace
@@ -45,11 +53,12 @@ void queueClick(QWidget* target) {
 WaitProbe::WaitProbe() : window_(std::make_unique<ProbeWindow>(*this)) {
     window_->setWindowTitle(QStringLiteral("Preluare documente"));
     window_->resize(320, 160);
-    button_ = new QPushButton(QStringLiteral("Preluare documente"), window_.get());
-    button_->setGeometry(40, 60, 200, 30);
-    QObject::connect(button_, &QPushButton::clicked, [this] { ++clicks_; });
+    counter_ = new InputCounter(window_.get());
+    counter_->setGeometry(40, 60, 200, 30);
+    counter_->setFocusPolicy(Qt::StrongFocus);
     window_->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    counter_->setFocus();
     QCoreApplication::processEvents();
     // The peer reports from its own thread; the window hears of it through its event queue.
     stall_.onHeld = [this] { QMetaObject::invokeMethod(window_.get(), [this] { clientHeld(); }, Qt::QueuedConnection); };
@@ -61,31 +70,52 @@ void WaitProbe::clientHeld() {
     heldSeen_ = true;
     const QCursor* cursor = QGuiApplication::overrideCursor();
     cursorWhileHeld_ = cursor ? cursor->shape() : -1;
-    queueClick(button_);
+    // The click's and the key's releases tell that the input has reached the program.
+    watch_ = std::make_unique<InputWatch>(2, [this] {
+        inputArrived_ = true;
+        releaseWhenShown();
+    });
+    queueAllKinds(counter_);
     window_->update();
 }
 
 void WaitProbe::painted() {
     if (!heldSeen_) return;
     ++paintsWhileHeld_;
-    stall_.release();
+    releaseWhenShown();
 }
 
-void WaitProbe::expectWindowsWereAliveAndInputWaited() {
+void WaitProbe::releaseWhenShown() {
+    if (paintsWhileHeld_ > 0 && inputArrived_) stall_.release();
+}
+
+void WaitProbe::expectWindowsWereAliveAndInputDropped() {
     const bool seenDuringCall = heldSeen_;
+    watch_.reset();
     EXPECT_TRUE(stall_.held()) << "the peer never held the call";
     EXPECT_TRUE(seenDuringCall) << "no event reached the window while the call waited";
     EXPECT_GE(paintsWhileHeld_, 1) << "the window did not repaint while the call waited";
+    EXPECT_TRUE(inputArrived_) << "the queued input did not reach the program while the call waited";
     EXPECT_EQ(cursorWhileHeld_, int(Qt::WaitCursor)) << "no busy cursor while the call waited";
-    EXPECT_EQ(clicks_, 0) << "a click was handled while the call waited";
+    EXPECT_EQ(counter_->total(), 0) << "input was handled while the call waited";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy cursor stayed after the call";
-    // The click was held back, not lost.
+
+    // Nothing of it comes back later: what is still queued goes through now.
+    deliverQueuedInput();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter_->clicks, 0) << "a click queued during the wait was handled after it";
+    EXPECT_EQ(counter_->keys, 0) << "a key queued during the wait was handled after it";
+    EXPECT_EQ(counter_->wheels, 0) << "a wheel turn queued during the wait was handled after it";
+
+    // Input after the wait reaches the window as usual.
+    queueAllKinds(counter_);
+    deliverQueuedInput();
     QElapsedTimer clock;
     clock.start();
-    while (clicks_ == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (seenDuringCall) {
-        EXPECT_EQ(clicks_, 1) << "the click queued during the wait was not handled afterwards";
-    }
+    while (counter_->total() < 3 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(counter_->clicks, 1);
+    EXPECT_EQ(counter_->keys, 1);
+    EXPECT_EQ(counter_->wheels, 1);
 }
 
 }  // namespace waittest

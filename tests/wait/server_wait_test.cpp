@@ -1,6 +1,7 @@
 // A call that waits on a server keeps its sequential meaning while the windows stay alive: for
 // each transport, a peer holds the program's call back until the probe window has repainted with
-// the busy cursor and a click has queued up; the click is handled only after the call returns.
+// the busy cursor and a click, a key and a wheel turn have arrived; that input is dropped, never
+// handled after the call returns.
 #include "StalledPeers.h"
 #include "WaitProbe.h"
 
@@ -29,7 +30,7 @@
 
 namespace {
 
-using waittest::AdvisoryLockStall;
+using waittest::LockStall;
 using waittest::SilentPeer;
 using waittest::Stall;
 using waittest::WaitProbe;
@@ -87,7 +88,7 @@ void smtpCall(Stall& stall) {
 
 void databaseCall(Stall& stall) {
     testsupport::TestDatabase db(testsupport::Template::Directory);
-    AdvisoryLockStall lock(db, 7301, stall);
+    LockStall lock(db, "select pg_advisory_xact_lock(7301)", stall);
     TPgConnection connection;
     testsupport::PointAt(connection, db.name());
     TPgQuery query;
@@ -99,10 +100,10 @@ void databaseCall(Stall& stall) {
 
 class WaitOnServer : public testing::TestWithParam<Transport> {};
 
-TEST_P(WaitOnServer, WindowsRepaintWithTheBusyCursorAndInputWaitsForTheEnd) {
+TEST_P(WaitOnServer, WindowsRepaintWithTheBusyCursorAndInputIsDropped) {
     WaitProbe probe;
     GetParam().call(probe.stall());
-    probe.expectWindowsWereAliveAndInputWaited();
+    probe.expectWindowsWereAliveAndInputDropped();
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, WaitOnServer,
