@@ -60,8 +60,8 @@ void queueCloseRequest(QWidget* window) { QWindowSystemInterface::handleCloseEve
 
 void deliverQueuedInput() { QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::AllEvents); }
 
-InputWatch::InputWatch(int releases, std::function<void()> arrived)
-    : expected_(releases), arrived_(std::move(arrived)) {
+InputWatch::InputWatch(int count, std::function<void()> arrived)
+    : expected_(count), arrived_(std::move(arrived)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -70,7 +70,8 @@ InputWatch::~InputWatch() { QCoreApplication::instance()->removeEventFilter(this
 bool InputWatch::eventFilter(QObject* watched, QEvent* event) {
     // The window system's input reaches the window first; widgets get copies after.
     const QEvent::Type type = event->type();
-    if (watched->isWindowType() && (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease))
+    if (watched->isWindowType() &&
+        (type == QEvent::MouseButtonRelease || type == QEvent::KeyRelease || type == QEvent::Close))
         if (++seen_ == expected_ && arrived_) arrived_();
     return QObject::eventFilter(watched, event);
 }

@@ -31,13 +31,13 @@ void queueCloseRequest(QWidget* window);
 // Hands what is queued to the program now, as its event loop would when it next takes input.
 void deliverQueuedInput();
 
-// Counts the input that the window system hands to the program's windows, whatever the program
-// then does with it, and calls `arrived` once `releases` button or key releases have come. Made
-// while the program's call is held, it tells that the input surely arrived during the wait (it
-// sees the input before the program's own filters, which were installed before it).
+// Counts what the window system hands to the program's windows (whatever the program then does
+// with it) and calls `arrived` once `count` button releases, key releases or close requests have
+// come. Made while the program's call is held, it tells that the input surely arrived during the
+// wait: it sees the input before the program's own filters, which were installed before it.
 class InputWatch : public QObject {
 public:
-    InputWatch(int releases, std::function<void()> arrived);
+    InputWatch(int count, std::function<void()> arrived);
     ~InputWatch() override;
     int seen() const { return seen_; }
 
