@@ -12,8 +12,12 @@
 #include "shell/u_dmCon.h"
 #include "standins/ReportStandIn.h"
 #include "tests/mail/SmtpTestServer.h"
+#include "tests/wait/QueuedInput.h"
+#include "tests/wait/StalledPeers.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -399,6 +403,91 @@ TEST_F(StatementBatch, AFailureToConnectIsJournaledWithTheDiagnosticLines) {
                                 "ana@demo-travel.test\",\"ERROR: DESTINATION alfa@example.test\""))
         << reason.toStdString();
     EXPECT_FALSE(reason.contains("smtp-ana"));  // never the password
+}
+
+// ---- one press, one batch; a close request stops it -----------------------------------------
+
+// A double click of the Excel send while the last partner's notice stamp waits on a row lock:
+// the second click came after the batch had given its buttons back, and the batch went twice.
+TEST_F(StatementBatch, ADoubleClickDuringAStalledNoticeStampSendsTheBatchOnce) {
+    startSmtp();
+    owes(kAlfa, 900);
+    owes(kBeta, 700);
+    showAndSearch();
+    select({kAlfa, kBeta});
+    waittest::Stall stall;
+    waittest::LockStall lock(*db, "select 1 from partener where partener = " + sqlText(kBeta) + " for update", stall);
+    std::unique_ptr<waittest::InputWatch> watch;
+    TButton* send = form().ButtonTrimiteEmailExcel;
+    const ulong t = waittest::freshInputTime();
+    stall.onHeld = [&] {
+        QMetaObject::invokeMethod(send, [&] {
+            watch = std::make_unique<waittest::InputWatch>(1, [&] { stall.release(); });
+            waittest::queueClick(send, t + 120);
+        }, Qt::QueuedConnection);
+    };
+    waittest::queueClick(send, t);
+    waittest::deliverQueuedInput();
+    QCoreApplication::processEvents();
+    waittest::deliverQueuedInput();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(stall.held());
+    EXPECT_EQ(watch ? watch->seen() : 0, 1) << "the second click did not arrive during the wait";
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(journal(), (std::vector<JournalRow>{{kAlfa, true, {}}, {kBeta, true, {}}}));
+    EXPECT_EQ(smtp->messages().size(), 2u);
+    EXPECT_EQ(lastEmail(kBeta), "0");
+    EXPECT_TRUE(send->Enabled());
+}
+
+// The receivables window is the first form here, so it stands for the main window. Its close
+// request comes while the first partner's SMTP server keeps silent; the mail's time-out ends
+// that wait, and the batch stops there instead of going on with the other partners unseen.
+TEST_F(StatementBatch, ClosingTheMainWindowDuringAStalledSendStopsBeforeTheNextPartnerAndEndsTheProgram) {
+    constexpr int kTimeoutSeconds = 2;
+    waittest::Stall stall;  // never let go here: the mail's own time-out ends the wait
+    waittest::SilentPeer silent(&stall);
+    exec("update emitent set em_outgoing_email_server = '127.0.0.1', em_outgoing_email_port = " +
+         std::to_string(silent.port()) + " where emitent = 'ana'");
+    fProcUtile->ScSMTPClient1->Timeout = kTimeoutSeconds;
+    owes(kAlfa, 900);
+    owes(kBeta, 700);
+    owes(kGamma, 600);
+    showAndSearch();
+    select({kAlfa, kBeta, kGamma});
+    const std::vector<std::string> stampsBefore{lastEmail(kAlfa), lastEmail(kBeta), lastEmail(kGamma)};
+
+    QElapsedTimer sinceClose;
+    stall.onHeld = [&] {
+        QMetaObject::invokeMethod(&form(), [&] {
+            sinceClose.start();
+            waittest::queueCloseRequest(&form());
+        }, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&form(), [&] {
+        waittest::queueClick(form().ButtonTrimiteEmailExcel, waittest::freshInputTime());
+    }, Qt::QueuedConnection);
+    Application->Run();  // ends when the main window has closed
+    const qint64 closing = sinceClose.elapsed();
+    const bool held = stall.held();
+    stall.release();  // the program has let go of the peer by now
+
+    ASSERT_TRUE(held);
+    // Generous: the one wait's time-out, not another partner's too.
+    EXPECT_LT(closing, 2 * kTimeoutSeconds * 1000);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_FALSE(form().WorkRunning());
+    EXPECT_TRUE(errors.empty());
+    const std::vector<JournalRow> rows = journal();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].partner, kAlfa);
+    EXPECT_FALSE(rows[0].sent);
+    EXPECT_TRUE(rows[0].msgErr.toString().contains("ERROR")) << rows[0].msgErr.toString().toStdString();
+    const QString stopped = QStringLiteral("Netrimis: trimiterea a fost oprita la inchiderea ferestrei");
+    EXPECT_EQ(rows[1], (JournalRow{kBeta, false, stopped}));
+    EXPECT_EQ(rows[2], (JournalRow{kGamma, false, stopped}));
+    EXPECT_EQ((std::vector<std::string>{lastEmail(kAlfa), lastEmail(kBeta), lastEmail(kGamma)}), stampsBefore);
 }
 
 TEST_F(StatementBatch, TheJournalKeepsReasonsLongerThanItsDeclaredWidth) {
