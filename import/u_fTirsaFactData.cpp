@@ -104,6 +104,7 @@ std::vector<TPgQuery*> TfTirsaFact::queriesInOrder() const {
 
 void TfTirsaFact::FormShow() {
     for (TPgQuery* query : queriesInOrder()) {
+        StopIfCloseRequested();  // the lists not read yet are read at the next showing
         if (query->Active())
             query->Refresh();
         else

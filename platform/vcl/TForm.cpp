@@ -95,7 +95,9 @@ void TForm::showEvent(QShowEvent* event) {
     corvanta::Control<QWidget>::showEvent(event);
     if (event->spontaneous()) return;  // restored from minimised: not a new showing
     corvanta::realignChildren(this);
-    corvanta::callGuarded(OnShow);
+    // A show handler that reads lists waits on the server: it runs as the window's work, so that a
+    // close request meanwhile can stop it between two reads.
+    if (OnShow) corvanta::callGuarded([this] { RunWork(OnShow); });
     QWidget* first = corvanta::rebuildTabChain(this);
     QWidget* current = focusWidget();
     if (first && (!current || !current->isVisibleTo(this) || !current->isEnabled())) first->setFocus(Qt::OtherFocusReason);

@@ -61,7 +61,8 @@ public:
 
     // Run by Application->CreateForm right after construction (not guarded).
     std::function<void()> OnCreate;
-    // Runs (guarded) each time the form becomes visible: first show and every show after closing.
+    // Runs (guarded, as a work run) each time the form becomes visible: first show and every show
+    // after closing.
     std::function<void()> OnShow;
 
 protected:
