@@ -20,7 +20,7 @@
 #include <memory>
 
 using namespace importtest;
-using waittest::InputWatch;
+using waittest::InputWhileHeld;
 using waittest::LockStall;
 using waittest::Stall;
 
@@ -86,18 +86,12 @@ TEST_P(StergeFactTwice, WhileTheFirstDeleteWaits) {
     const ulong t = waittest::freshInputTime();
     Stall stall;
     LockStall lock(*db, "select id from tirsa_fact where id = 6002 for update", stall);
-    std::unique_ptr<InputWatch> watch;
-    stall.onHeld = [&] {
-        QMetaObject::invokeMethod(fTirsaFact, [&] {
-            watch = std::make_unique<InputWatch>(1, [&] { stall.release(); });
-            waittest::queueClick(sterge(), t + gap());
-        }, Qt::QueuedConnection);
-    };
+    InputWhileHeld second(stall, 1, [&] { waittest::queueClick(sterge(), t + gap()); });
     waittest::queueClick(sterge(), t);
     settle();
     settle();
     ASSERT_TRUE(stall.held());
-    EXPECT_EQ(watch ? watch->seen() : 0, 1) << "the second press did not arrive during the wait";
+    EXPECT_EQ(second.arrived(), 1) << "the second press did not arrive during the wait";
     EXPECT_EQ(invoices(), invoicesBefore - 1);
     EXPECT_EQ(count("from tirsa_fact where id = 6002"), 0);
     EXPECT_TRUE(errors.empty());
@@ -121,13 +115,7 @@ TEST_F(ImportClose, ACloseRequestDuringAStalledStepStopsBeforeTheNextAndEndsTheP
     Stall stall;
     // The agencies' function waits until the stall lets the table go.
     LockStall lock(*db, "lock table tirsa_agencies in access exclusive mode", stall);
-    std::unique_ptr<InputWatch> watch;
-    stall.onHeld = [&] {
-        QMetaObject::invokeMethod(fCorvanta, [&] {
-            watch = std::make_unique<InputWatch>(1, [&] { stall.release(); });
-            waittest::queueCloseRequest(fCorvanta);
-        }, Qt::QueuedConnection);
-    };
+    InputWhileHeld closeRequest(stall, 1, [] { waittest::queueCloseRequest(fCorvanta); });
     QMetaObject::invokeMethod(fCorvanta, [] {
         waittest::queueClick(fCorvanta->ButtonPreluareDoc, waittest::freshInputTime());
     }, Qt::QueuedConnection);

@@ -417,15 +417,9 @@ TEST_F(StatementBatch, ADoubleClickDuringAStalledNoticeStampSendsTheBatchOnce) {
     select({kAlfa, kBeta});
     waittest::Stall stall;
     waittest::LockStall lock(*db, "select 1 from partener where partener = " + sqlText(kBeta) + " for update", stall);
-    std::unique_ptr<waittest::InputWatch> watch;
     TButton* send = form().ButtonTrimiteEmailExcel;
     const ulong t = waittest::freshInputTime();
-    stall.onHeld = [&] {
-        QMetaObject::invokeMethod(send, [&] {
-            watch = std::make_unique<waittest::InputWatch>(1, [&] { stall.release(); });
-            waittest::queueClick(send, t + 120);
-        }, Qt::QueuedConnection);
-    };
+    waittest::InputWhileHeld second(stall, 1, [&] { waittest::queueClick(send, t + 120); });
     waittest::queueClick(send, t);
     waittest::deliverQueuedInput();
     QCoreApplication::processEvents();
@@ -433,7 +427,7 @@ TEST_F(StatementBatch, ADoubleClickDuringAStalledNoticeStampSendsTheBatchOnce) {
     QCoreApplication::processEvents();
 
     ASSERT_TRUE(stall.held());
-    EXPECT_EQ(watch ? watch->seen() : 0, 1) << "the second click did not arrive during the wait";
+    EXPECT_EQ(second.arrived(), 1) << "the second click did not arrive during the wait";
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(journal(), (std::vector<JournalRow>{{kAlfa, true, {}}, {kBeta, true, {}}}));
     EXPECT_EQ(smtp->messages().size(), 2u);

@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace shelltest;
-using waittest::InputWatch;
+using waittest::InputWhileHeld;
 using waittest::LockStall;
 using waittest::Stall;
 
@@ -39,12 +39,7 @@ public:
         const ulong t = waittest::freshInputTime();
         Stall stall;
         LockStall lock(*company, "lock table emitent in access exclusive mode", stall);
-        stall.onHeld = [&] {
-            QMetaObject::invokeMethod(frmLogin, [&] {
-                watch = std::make_unique<InputWatch>(1, [&] { stall.release(); });
-                whileHeld(*frmLogin, t + 120);
-            }, Qt::QueuedConnection);
-        };
+        InputWhileHeld second(stall, 1, [&] { whileHeld(*frmLogin, t + 120); });
         QTimer::singleShot(0, frmLogin, [&] {
             typeInto(frmLogin->Edit1, kDemo);
             typeInto(frmLogin->Edit2, QStringLiteral("ana"));
@@ -55,10 +50,11 @@ public:
         fCorvanta_Menu->ButtonLogin->Click();  // the dialog's modal loop, until it ends
         QCoreApplication::processEvents();
         held = stall.held();
+        arrived = second.arrived();
     }
 
-    std::unique_ptr<InputWatch> watch;
     bool held = false;
+    int arrived = 0;  // of the input while held
 };
 
 struct TwoPresses {
@@ -77,7 +73,7 @@ TEST_P(SecondPressDuringLogin, IsDroppedAndTheLoginRunsOnce) {
     login(GetParam().first, GetParam().second);
 
     ASSERT_TRUE(held);
-    EXPECT_EQ(watch ? watch->seen() : 0, 1) << "the second press did not arrive during the wait";
+    EXPECT_EQ(arrived, 1) << "the second press did not arrive during the wait";
     EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
     EXPECT_TRUE(fCorvanta_Menu->PanelMenu->isVisible());
     EXPECT_FALSE(frmLogin->isVisible());
@@ -98,7 +94,7 @@ TEST_F(LoginWhileWaiting, ClosingTheDialogDuringAStalledLoginDoesNotLogIn) {
 
     ASSERT_TRUE(held);
     // (The window's own close, once the attempt has ended, counts too.)
-    EXPECT_GE(watch ? watch->seen() : 0, 1) << "the close request did not arrive during the wait";
+    EXPECT_GE(arrived, 1) << "the close request did not arrive during the wait";
     EXPECT_TRUE(errors.empty()) << errors.front().text.toStdString();
     EXPECT_FALSE(frmLogin->isVisible());
     EXPECT_TRUE(fCorvanta_Menu->PanelLogin->isVisible());

@@ -76,4 +76,15 @@ bool InputWatch::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+InputWhileHeld::InputWhileHeld(Stall& stall, int count, std::function<void()> input)
+    : stall_(stall), count_(count), input_(std::move(input)) {
+    // The peer reports from its own thread.
+    stall_.onHeld = [this] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] {
+            watch_ = std::make_unique<InputWatch>(count_, [this] { stall_.release(); });
+            input_();
+        }, Qt::QueuedConnection);
+    };
+}
+
 }  // namespace waittest

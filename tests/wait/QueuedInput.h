@@ -9,6 +9,7 @@
 #include <Qt>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -48,6 +49,22 @@ private:
     int expected_;
     std::function<void()> arrived_;
     int seen_ = 0;
+};
+
+// Input that comes while `stall` holds the program's call: once held, `input` runs on the
+// user-interface thread (queueing what the user does), and the stall lets go when `count` button
+// releases, key releases or close requests have reached the program.
+class InputWhileHeld {
+public:
+    InputWhileHeld(Stall& stall, int count, std::function<void()> input);
+    // How many of them arrived while the call was held (or after, when they were more).
+    int arrived() const { return watch_ ? watch_->seen() : 0; }
+
+private:
+    Stall& stall_;
+    int count_;
+    std::function<void()> input_;
+    std::unique_ptr<InputWatch> watch_;
 };
 
 }  // namespace waittest
