@@ -16,6 +16,9 @@ namespace {
 // A selected partner that a refresh during the batch took off the list (nothing left to
 // collect): there is no statement to send.
 const QString kPartnerGone = QStringLiteral("Partenerul nu mai are rest de incasat");
+// A partner listed for documents that the statement does not show (credit notes only): an
+// empty statement is neither sent nor stamped.
+const QString kNoInvoices = QStringLiteral("Partenerul nu are facturi neincasate");
 
 // The names of the selected partners, top to bottom as the grid shows them.
 QStringList selectedPartners(TcxGridDBTableView& view, const TDataSet& partners, const TField& name) {
@@ -92,6 +95,10 @@ void sendStatementBatch(const StatementBatchInput& in, StatementAttachment attac
         QString file;
         QString cc;
         if (attachment == StatementAttachment::Excel) {
+            if (in.invoicesGrid.ActiveView()->DataController()->RecordCount() == 0) {
+                journalRow(in, partner, false, kNoInvoices);
+                continue;
+            }
             ExportGridToXLSX(workbook, &in.invoicesGrid, true, true, true, QStringLiteral("xlsx"));
             file = workbook;
             cc = in.copyList.Text();

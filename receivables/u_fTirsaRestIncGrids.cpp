@@ -90,43 +90,80 @@ void TfTirsaRestInc::createPartnersView() {
     v->EndUpdate();
 }
 
+namespace {
+
+// The invoices view's columns: grouped by partner, due date and currency (these three show only
+// as group rows), with the remaining amounts summed in every group.
+struct InvoiceColumns {
+    TcxGridDBColumn *partener, *data_scadenta, *moneda, *data_doc, *nr_doc, *rest_mon_com, *val_mon, *com_int,
+        *start_date, *end_date, *leader_name, *item_name, *country_name, *agency_reference;
+};
+
+InvoiceColumns setUpInvoicesView(TcxGridDBTableView* v) {
+    InvoiceColumns c{};
+    v->BeginUpdate();
+    v->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+    v->OptionsBehavior()->SetGoToNextCellOnEnter(true);
+    c.partener = addColumn(v, QStringLiteral("partener"), 0, QStringLiteral("Partner"));
+    c.data_scadenta = addColumn(v, QStringLiteral("data_scadenta"), 0, QStringLiteral("DueDate"));
+    c.moneda = addColumn(v, QStringLiteral("moneda"), 0, QStringLiteral("Currency"));
+    for (TcxGridDBColumn* grouped : {c.partener, c.data_scadenta, c.moneda}) grouped->SetVisible(false);
+    c.partener->SetGroupIndex(0);
+    c.data_scadenta->SetGroupIndex(1);
+    c.moneda->SetGroupIndex(2);
+    c.data_doc = addColumn(v, QStringLiteral("data_doc"), 80, QStringLiteral("InvoiceDate"));
+    c.nr_doc = addColumn(v, QStringLiteral("nr_doc"), 90, QStringLiteral("InvoiceNo"));
+    c.rest_mon_com = addColumn(v, QStringLiteral("rest_mon_com"), 110, QStringLiteral("RemainingPayment"));
+    c.val_mon = addColumn(v, QStringLiteral("val_mon"), 100, QStringLiteral("InvoiceAmount"));
+    c.com_int = addColumn(v, QStringLiteral("com_int"), 90, QStringLiteral("Booking"));
+    c.start_date = addColumn(v, QStringLiteral("start_date"), 80, QStringLiteral("Check-in"));
+    c.end_date = addColumn(v, QStringLiteral("end_date"), 80, QStringLiteral("Check-out"));
+    c.leader_name = addColumn(v, QStringLiteral("leader_name"), 120, QStringLiteral("Leader"));
+    c.item_name = addColumn(v, QStringLiteral("item_name"), 140, QStringLiteral("Hotel"));
+    c.country_name = addColumn(v, QStringLiteral("country_name"), 90, QStringLiteral("Country"));
+    c.agency_reference = addColumn(v, QStringLiteral("agency_reference"), 110, QStringLiteral("AgencyReference"));
+    // An invoice with several bookings shows on one row per booking; its remaining amount counts
+    // once per group. Amounts of different currencies are never added: a group that holds
+    // several shows one sum per currency.
+    TcxGridDBTableSummaryItem* sum = v->DataController()->Summary()->DefaultGroupSummaryItems()->Add(
+        c.rest_mon_com, skSum, kMoneyFormat,
+        {QStringLiteral("partener"), QStringLiteral("tip_doc"), QStringLiteral("data_doc"), QStringLiteral("nr_doc")});
+    sum->CurrencyField = QStringLiteral("moneda");
+    v->EndUpdate();
+    return c;
+}
+
+}  // namespace
+
 void TfTirsaRestInc::createInvoicesView() {
     const Grid g = makeGrid(dxPanelDetaliiRestInc, QStringLiteral("cxGrid1"), dsouRestDeIncasat);
     cxGrid1 = g.grid;
     cxGrid1Level1 = g.level;
     cxGrid1DBTableView1 = g.view;
-    TcxGridDBTableView* v = cxGrid1DBTableView1;
-    v->BeginUpdate();
-    v->OptionsView()->SetGroupFooters(gfAlwaysVisible);
-    v->OptionsBehavior()->SetGoToNextCellOnEnter(true);
-    // Grouped by partner, due date and currency; the three columns show only as group rows.
-    cxGrid1DBTableView1partener = addColumn(v, QStringLiteral("partener"), 0, QStringLiteral("Partner"));
-    cxGrid1DBTableView1data_scadenta = addColumn(v, QStringLiteral("data_scadenta"), 0, QStringLiteral("DueDate"));
-    cxGrid1DBTableView1moneda = addColumn(v, QStringLiteral("moneda"), 0, QStringLiteral("Currency"));
-    for (TcxGridDBColumn* grouped : {cxGrid1DBTableView1partener, cxGrid1DBTableView1data_scadenta, cxGrid1DBTableView1moneda})
-        grouped->SetVisible(false);
-    cxGrid1DBTableView1partener->SetGroupIndex(0);
-    cxGrid1DBTableView1data_scadenta->SetGroupIndex(1);
-    cxGrid1DBTableView1moneda->SetGroupIndex(2);
-    cxGrid1DBTableView1data_doc = addColumn(v, QStringLiteral("data_doc"), 80, QStringLiteral("InvoiceDate"));
-    cxGrid1DBTableView1nr_doc = addColumn(v, QStringLiteral("nr_doc"), 90, QStringLiteral("InvoiceNo"));
-    cxGrid1DBTableView1rest_mon_com =
-        addColumn(v, QStringLiteral("rest_mon_com"), 110, QStringLiteral("RemainingPayment"));
-    cxGrid1DBTableView1val_mon = addColumn(v, QStringLiteral("val_mon"), 100, QStringLiteral("InvoiceAmount"));
-    cxGrid1DBTableView1com_int = addColumn(v, QStringLiteral("com_int"), 90, QStringLiteral("Booking"));
-    cxGrid1DBTableView1start_date = addColumn(v, QStringLiteral("start_date"), 80, QStringLiteral("Check-in"));
-    cxGrid1DBTableView1end_date = addColumn(v, QStringLiteral("end_date"), 80, QStringLiteral("Check-out"));
-    cxGrid1DBTableView1leader_name = addColumn(v, QStringLiteral("leader_name"), 120, QStringLiteral("Leader"));
-    cxGrid1DBTableView1item_name = addColumn(v, QStringLiteral("item_name"), 140, QStringLiteral("Hotel"));
-    cxGrid1DBTableView1country_name = addColumn(v, QStringLiteral("country_name"), 90, QStringLiteral("Country"));
-    cxGrid1DBTableView1agency_reference =
-        addColumn(v, QStringLiteral("agency_reference"), 110, QStringLiteral("AgencyReference"));
-    // Adds the amounts as they are, whatever currencies a group holds. An invoice with several
-    // bookings shows on one row per booking; its remaining amount counts once per group.
-    v->DataController()->Summary()->DefaultGroupSummaryItems()->Add(
-        cxGrid1DBTableView1rest_mon_com, skSum, kMoneyFormat,
-        {QStringLiteral("partener"), QStringLiteral("tip_doc"), QStringLiteral("data_doc"), QStringLiteral("nr_doc")});
-    v->EndUpdate();
+    const InvoiceColumns c = setUpInvoicesView(cxGrid1DBTableView1);
+    cxGrid1DBTableView1partener = c.partener;
+    cxGrid1DBTableView1data_scadenta = c.data_scadenta;
+    cxGrid1DBTableView1moneda = c.moneda;
+    cxGrid1DBTableView1data_doc = c.data_doc;
+    cxGrid1DBTableView1nr_doc = c.nr_doc;
+    cxGrid1DBTableView1rest_mon_com = c.rest_mon_com;
+    cxGrid1DBTableView1val_mon = c.val_mon;
+    cxGrid1DBTableView1com_int = c.com_int;
+    cxGrid1DBTableView1start_date = c.start_date;
+    cxGrid1DBTableView1end_date = c.end_date;
+    cxGrid1DBTableView1leader_name = c.leader_name;
+    cxGrid1DBTableView1item_name = c.item_name;
+    cxGrid1DBTableView1country_name = c.country_name;
+    cxGrid1DBTableView1agency_reference = c.agency_reference;
+
+    // The statement the batch e-mails: the same view on the same invoices, never shown, so that
+    // what the user does to the invoices grid (filter, collapsed groups, grouping, widths) never
+    // reaches a customer.
+    const Grid statement = makeGrid(dxPanelDetaliiRestInc, QStringLiteral("cxGridStatement"), dsouRestDeIncasat);
+    statement.grid->SetAlign(alNone);
+    statement.grid->hide();
+    statementGrid_ = statement.grid;
+    setUpInvoicesView(statement.view);
 }
 
 void TfTirsaRestInc::createJournalView() {
