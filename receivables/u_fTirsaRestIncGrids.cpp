@@ -5,6 +5,9 @@
 #include "shell/u_dmCon.h"
 
 #include "platform/grid/GridBuilders.h"
+#include "platform/rtl/FormatFloat.h"
+
+#include <algorithm>
 
 using corvanta::addColumn;
 using corvanta::addTableView;
@@ -14,6 +17,8 @@ namespace {
 
 const QString kAmountFormat = QStringLiteral("#,##0");
 const QString kMoneyFormat = QStringLiteral("#,##0.00");
+// The largest amount every amount column shows whole.
+constexpr double kLargestAmount = 9999999.99;
 
 struct Grid {
     TcxGrid* grid;
@@ -57,27 +62,39 @@ void TfTirsaRestInc::createPartnersView() {
     cxGrid2DBTableView1email_adr = addColumn(v, QStringLiteral("email_adr"), 180, QStringLiteral("Email address"));
     cxGrid2DBTableView1data_email_instiintare_plata =
         addColumn(v, QStringLiteral("data_email_instiintare_plata"), 80, QStringLiteral("Last email"));
-    cxGrid2DBTableView1rest_echiv_eur =
-        addColumn(v, QStringLiteral("rest_echiv_eur"), 90, QStringLiteral("Invoiced EUR"));
+    // Amounts show whole up to 9,999,999.99; the partner and the e-mail address take the width
+    // that is left, so that no amount column is cut at the window's edge.
+    const int amount = std::max(70, corvanta::cellWidthFor(v, FormatFloat(kAmountFormat, kLargestAmount)));
+    const int money = std::max(90, corvanta::cellWidthFor(v, FormatFloat(kMoneyFormat, kLargestAmount)));
+    cxGrid2DBTableView1rest_echiv_eur = addColumn(v, QStringLiteral("rest_echiv_eur"), amount, QStringLiteral("Invoiced EUR"));
     cxGrid2DBTableView1urm_data_scadenta_nerestanta =
         addColumn(v, QStringLiteral("urm_data_scadenta_nerestanta"), 85, QStringLiteral("Next DueDate"));
     cxGrid2DBTableView1urm_data_scadenta_nerestanta->SetHorzAlignment(Qt::AlignRight);
     cxGrid2DBTableView1nerestant_11_20_echiv_eur =
-        addColumn(v, QStringLiteral("nerestant_11_20_echiv_eur"), 70, QStringLiteral("20-11"));
+        addColumn(v, QStringLiteral("nerestant_11_20_echiv_eur"), amount, QStringLiteral("20-11"));
     cxGrid2DBTableView1nerestant_1_10_echiv_eur =
-        addColumn(v, QStringLiteral("nerestant_1_10_echiv_eur"), 70, QStringLiteral("10-1"));
+        addColumn(v, QStringLiteral("nerestant_1_10_echiv_eur"), amount, QStringLiteral("10-1"));
     cxGrid2DBTableView1restant_total_echiv_eur =
-        addColumn(v, QStringLiteral("restant_total_echiv_eur"), 90, QStringLiteral("Due - EUR"));
+        addColumn(v, QStringLiteral("restant_total_echiv_eur"), money, QStringLiteral("Due - EUR"));
     cxGrid2DBTableView1restant_0_15_echiv_eur =
-        addColumn(v, QStringLiteral("restant_0_15_echiv_eur"), 70, QStringLiteral("0-15"));
+        addColumn(v, QStringLiteral("restant_0_15_echiv_eur"), amount, QStringLiteral("0-15"));
     cxGrid2DBTableView1restant_16_30_echiv_eur =
-        addColumn(v, QStringLiteral("restant_16_30_echiv_eur"), 70, QStringLiteral("16-30"));
+        addColumn(v, QStringLiteral("restant_16_30_echiv_eur"), amount, QStringLiteral("16-30"));
     cxGrid2DBTableView1restant_31_60_echiv_eur =
-        addColumn(v, QStringLiteral("restant_31_60_echiv_eur"), 70, QStringLiteral("31-60"));
+        addColumn(v, QStringLiteral("restant_31_60_echiv_eur"), amount, QStringLiteral("31-60"));
     cxGrid2DBTableView1restant_61_90_echiv_eur =
-        addColumn(v, QStringLiteral("restant_61_90_echiv_eur"), 70, QStringLiteral("61-90"));
+        addColumn(v, QStringLiteral("restant_61_90_echiv_eur"), amount, QStringLiteral("61-90"));
     cxGrid2DBTableView1restant_peste_90_echiv_eur =
-        addColumn(v, QStringLiteral("restant_peste_90_echiv_eur"), 70, QStringLiteral(">90"));
+        addColumn(v, QStringLiteral("restant_peste_90_echiv_eur"), amount, QStringLiteral(">90"));
+    v->OptionsView()->SetColumnAutoWidth(true);
+    for (TcxGridDBColumn* c : {cxGrid2DBTableView1cod_partener, cxGrid2DBTableView1tara,
+                               cxGrid2DBTableView1data_email_instiintare_plata, cxGrid2DBTableView1rest_echiv_eur,
+                               cxGrid2DBTableView1urm_data_scadenta_nerestanta,
+                               cxGrid2DBTableView1nerestant_11_20_echiv_eur, cxGrid2DBTableView1nerestant_1_10_echiv_eur,
+                               cxGrid2DBTableView1restant_total_echiv_eur, cxGrid2DBTableView1restant_0_15_echiv_eur,
+                               cxGrid2DBTableView1restant_16_30_echiv_eur, cxGrid2DBTableView1restant_31_60_echiv_eur,
+                               cxGrid2DBTableView1restant_61_90_echiv_eur, cxGrid2DBTableView1restant_peste_90_echiv_eur})
+        c->SetAutoWidthSizable(false);
     footerSum(v, cxGrid2DBTableView1rest_echiv_eur, kAmountFormat);
     footerSum(v, cxGrid2DBTableView1nerestant_11_20_echiv_eur, kAmountFormat);
     footerSum(v, cxGrid2DBTableView1nerestant_1_10_echiv_eur, kAmountFormat);

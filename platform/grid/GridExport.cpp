@@ -169,28 +169,39 @@ private:
     // the currency in its format. Returns the rows used (at least one).
     int sums(lxw_row_t row, const TcxDataSummaryItems* items, int group, int outline) {
         const TcxDataSummary* summary = dc_->Summary();
-        int used = 1;
+        struct Cell {
+            size_t column;
+            const TcxGridDBTableSummaryItem* item;
+            QString pattern;
+            TcxSummaryResult result;
+        };
+        std::vector<Cell> cells;
+        size_t lines = 1;
         for (int i = 0; i < items->Count(); ++i) {
             const TcxGridDBTableSummaryItem* item = items->Items(i);
             const auto it = std::find(columns_.begin(), columns_.end(), item->Column);
             if (it == columns_.end() || item->Kind == skNone) continue;
-            const TcxSummaryResult result = group >= 0 ? summary->GroupSummaryResult(group, i) : summary->FooterSummaryResult(i);
-            const size_t c = static_cast<size_t>(it - columns_.begin());
             QString pattern = item->Format;
             if (pattern.isEmpty() && item->Kind == skSum && item->Column->Field())
                 pattern = item->Column->Field()->DisplayFormat;
-            if (!result.IsSplit()) {
-                sum(row, c, *item, result.Value, pattern, QString());
-                continue;
-            }
-            int line = 0;
-            for (const auto& [currency, value] : result.ByCurrency) {
-                if (line > 0) level(row + static_cast<lxw_row_t>(line), outline);
-                sum(row + static_cast<lxw_row_t>(line++), c, *item, value, pattern, currency);
-            }
-            used = std::max(used, line);
+            cells.push_back({static_cast<size_t>(it - columns_.begin()), item, pattern,
+                             group >= 0 ? summary->GroupSummaryResult(group, i) : summary->FooterSummaryResult(i)});
+            lines = std::max(lines, cells.back().result.ByCurrency.size());
         }
-        return used;
+        // Row by row: the workbook is written in constant-memory mode, which takes rows in order.
+        for (size_t line = 0; line < lines; ++line) {
+            const lxw_row_t at = row + static_cast<lxw_row_t>(line);
+            if (line > 0) level(at, outline);
+            for (const Cell& cell : cells) {
+                if (!cell.result.IsSplit()) {
+                    if (line == 0) sum(at, cell.column, *cell.item, cell.result.Value, cell.pattern, QString());
+                } else if (line < cell.result.ByCurrency.size()) {
+                    const auto& [currency, value] = cell.result.ByCurrency[line];
+                    sum(at, cell.column, *cell.item, value, cell.pattern, currency);
+                }
+            }
+        }
+        return static_cast<int>(lines);
     }
 
     void sum(lxw_row_t row, size_t c, const TcxGridDBTableSummaryItem& item, const QVariant& v, const QString& pattern,

@@ -174,6 +174,9 @@ void GridTable::rowsReset() {
     const auto& rows = view_->DataController()->rows();
     const TcxDataSummary* summary = view_->DataController()->Summary();
     const int lineHeight = QFontMetrics(view_->look(ViewPart::Footer).font).height();
+    for (int r : tallRows_)
+        if (r < static_cast<int>(rows.size())) setRowHeight(r, indicator_->defaultSectionSize());
+    tallRows_.clear();
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const RowRef& ref = rows[static_cast<size_t>(r)];
         if (ref.kind == RowRef::Group && columns > 1) setSpan(r, 0, 1, columns);
@@ -182,7 +185,9 @@ void GridTable::rowsReset() {
         qsizetype lines = 1;
         for (int c = 0; c < columns; ++c)
             lines = std::max(lines, summary->GroupFooterText(ref.index, view_->VisibleColumns(c)).count(QLatin1Char('\n')) + 1);
-        if (lines > 1) setRowHeight(r, static_cast<int>(lines) * lineHeight + 6);
+        if (lines == 1) continue;
+        setRowHeight(r, static_cast<int>(lines) * lineHeight + 6);
+        tallRows_.push_back(r);
     }
     restoreWidths();
 }
@@ -196,12 +201,47 @@ QString GridTable::shownText(int row, int column) const {
     return static_cast<const CellDelegate*>(itemDelegate())->shownText(option, index);
 }
 
+std::vector<int> GridTable::columnWidths() const {
+    const int count = std::min(view_->VisibleColumnCount(), header_->count());
+    std::vector<int> widths;
+    int fixed = 0;
+    int flexible = 0;
+    for (int c = 0; c < count; ++c) {
+        const TcxGridDBColumn* column = view_->VisibleColumns(c);
+        widths.push_back(column->shownWidth());
+        (column->AutoWidthSizable() && !column->userSized() ? flexible : fixed) += widths.back();
+    }
+    if (!view_->OptionsView()->ColumnAutoWidth() || flexible == 0) return widths;
+    // What the fixed columns leave goes to the others in proportion to their widths; none gets
+    // narrower than its caption (then the view scrolls sideways).
+    const int room = std::max(0, viewport()->width() - fixed);
+    int given = 0;
+    int lastFlexible = -1;
+    for (int c = 0; c < count; ++c) {
+        const TcxGridDBColumn* column = view_->VisibleColumns(c);
+        if (!column->AutoWidthSizable() || column->userSized()) continue;
+        const int share = static_cast<int>(static_cast<long long>(widths[static_cast<size_t>(c)]) * room / flexible);
+        widths[static_cast<size_t>(c)] = std::max(share, column->captionWidth());
+        given += widths[static_cast<size_t>(c)];
+        lastFlexible = c;
+    }
+    if (lastFlexible >= 0 && given < room) widths[static_cast<size_t>(lastFlexible)] += room - given;  // rounding
+    return widths;
+}
+
 void GridTable::restoreWidths() {
     restoringWidths_ = true;
-    for (int c = 0; c < view_->VisibleColumnCount() && c < header_->count(); ++c)
-        header_->resizeSection(c, view_->VisibleColumns(c)->shownWidth());
+    const std::vector<int> widths = columnWidths();
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) header_->resizeSection(c, widths[static_cast<size_t>(c)]);
     restoringWidths_ = false;
     header_->placeEditors();
+}
+
+bool GridTable::viewportEvent(QEvent* event) {
+    const bool handled = QTableView::viewportEvent(event);
+    // The room changes with the window and with the vertical scroll bar coming and going.
+    if (event->type() == QEvent::Resize && view_->OptionsView()->ColumnAutoWidth() && !restoringWidths_) restoreWidths();
+    return handled;
 }
 
 bool GridTable::isGroupRow(int row) const {

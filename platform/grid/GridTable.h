@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <vector>
+
 class TcxGridDBTableView;
 
 namespace corvanta::grid {
@@ -61,6 +63,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -69,6 +72,9 @@ protected:
 
 private:
     bool isGroupRow(int row) const;
+    // The widths the columns are shown with: their own, or with ColumnAutoWidth, fitted to the
+    // viewport's width.
+    std::vector<int> columnWidths() const;
     void toggleGroup(int row, bool expand);
     void moveToNextCell();
 
@@ -77,6 +83,7 @@ private:
     FilterHeader* header_;
     IndicatorHeader* indicator_;
     bool restoringWidths_ = false;
+    std::vector<int> tallRows_;  // group footer rows made higher for a sum split by currency
 };
 
 }  // namespace corvanta::grid
