@@ -66,7 +66,8 @@ void TfTirsaRestInc::createPartnersView() {
     // that is left, so that no amount column is cut at the window's edge.
     const int amount = std::max(70, corvanta::cellWidthFor(v, FormatFloat(kAmountFormat, kLargestAmount)));
     const int money = std::max(90, corvanta::cellWidthFor(v, FormatFloat(kMoneyFormat, kLargestAmount)));
-    cxGrid2DBTableView1rest_echiv_eur = addColumn(v, QStringLiteral("rest_echiv_eur"), amount, QStringLiteral("Invoiced EUR"));
+    cxGrid2DBTableView1rest_echiv_eur =
+        addColumn(v, QStringLiteral("rest_echiv_eur"), std::max(90, amount), QStringLiteral("Invoiced EUR"));
     cxGrid2DBTableView1urm_data_scadenta_nerestanta =
         addColumn(v, QStringLiteral("urm_data_scadenta_nerestanta"), 85, QStringLiteral("Next DueDate"));
     cxGrid2DBTableView1urm_data_scadenta_nerestanta->SetHorzAlignment(Qt::AlignRight);

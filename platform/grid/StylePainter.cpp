@@ -67,7 +67,8 @@ void takeFont(QFont& font, const TcxStyle* style, bool& name, bool& size, bool& 
 
 }  // namespace
 
-QString elideLines(const QFontMetrics& metrics, const QString& text, int width) {
+QString elideLines(const QFontMetrics& metrics, QString text, int width) {
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));  // as item views hand multi-line text over
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, std::max(0, width));
     return lines.join(QLatin1Char('\n'));

@@ -254,6 +254,7 @@ TEST_F(ExportTest, SumsSplitByCurrencyNeverAddDifferentCurrencies) {
     EXPECT_EQ(footer->shownText(2), "2,010.25 Brasov\n1,305.25 Cluj");
     EXPECT_GE(footer->sizeHint().height(), 2 * QFontMetrics(view->look(corvanta::grid::ViewPart::Footer).font).height());
     EXPECT_GT(tableWidget()->rowHeight(3), tableWidget()->rowHeight(1));
+    EXPECT_EQ(tableWidget()->shownText(3, 2), "10.25 Brasov\n5.00 Cluj");
     EXPECT_EQ(tableWidget()->rowHeight(8), tableWidget()->rowHeight(1));
 
     // A filter that leaves one city: its sum as always, unmarked.
