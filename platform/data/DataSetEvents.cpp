@@ -99,16 +99,21 @@ void DetailSwaps::run() {
     close();
     const std::vector<Swap> swaps = std::move(swaps_);
     swaps_.clear();
-    std::vector<char> placed;
-    placed.reserve(swaps.size());
-    for (const Swap& swap : swaps) placed.push_back(swap.place() ? 1 : 0);
+    std::vector<char> placed(swaps.size(), 0);
     std::vector<std::pair<const void*, std::function<void()>>> next;
-    {
+    const auto announce = [&] {
         DetailSwaps telling(Mode::Deferring);
         for (size_t i = 0; i < swaps.size(); ++i)
             if (placed[i]) swaps[i].announce();
         next = std::move(telling.deferred_);
+    };
+    try {
+        for (size_t i = 0; i < swaps.size(); ++i) placed[i] = swaps[i].place() ? 1 : 0;
+    } catch (...) {
+        announce();  // those already in place still reach their grids
+        throw;
     }
+    announce();
     if (next.empty()) return;
     DetailSwaps level;
     for (auto& reread : next) reread.second();
