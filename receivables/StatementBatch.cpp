@@ -18,6 +18,9 @@ namespace {
 const QString kPartnerGone = QStringLiteral("Partenerul nu mai are rest de incasat");
 // The batch stopped before this partner's e-mail went out: its window was closed.
 const QString kStoppedByClose = QStringLiteral("Netrimis: trimiterea a fost oprita la inchiderea ferestrei");
+// A partner listed for documents that the statement does not show (credit notes only): an
+// empty statement is neither sent nor stamped.
+const QString kNoInvoices = QStringLiteral("Partenerul nu are facturi neincasate");
 
 // The names of the selected partners, top to bottom as the grid shows them.
 QStringList selectedPartners(TcxGridDBTableView& view, const TDataSet& partners, const TField& name) {
@@ -102,6 +105,10 @@ void sendStatementBatch(const StatementBatchInput& in, StatementAttachment attac
         QString file;
         QString cc;
         if (attachment == StatementAttachment::Excel) {
+            if (in.invoicesGrid.ActiveView()->DataController()->RecordCount() == 0) {
+                journalRow(in, partner, false, kNoInvoices);
+                continue;
+            }
             ExportGridToXLSX(workbook, &in.invoicesGrid, true, true, true, QStringLiteral("xlsx"));
             file = workbook;
             cc = in.copyList.Text();

@@ -24,7 +24,7 @@ struct StatementBatchInput {
     const TField& country;
     const TField& email;
     TcxGridDBTableView& partnersView;  // its selection picks the partners; each is focused in turn
-    TcxGrid& invoicesGrid;             // the focused partner's invoices, exported for an Excel e-mail
+    TcxGrid& invoicesGrid;             // the focused partner's whole statement, exported for an Excel e-mail
     TPgSQL& stampNotice;               // the last-notice date of one partner (pPartener)
     const TMemo& copyList;             // the copy list of the Excel e-mails
     TFDMemTable& journal;              // emptied when the batch starts, one row per partner

@@ -4,9 +4,9 @@
 // work to the statement batch (StatementBatch.h).
 #include "receivables/u_fTirsaRestInc.h"
 
-#include "platform/shell/ShellExecute.h"
 #include "platform/vcl/Builders.h"
 #include "receivables/StatementBatch.h"
+#include "reportservice/ReportFetch.h"
 #include "receivables/u_fProcUtile.h"
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestIncNames.h"
@@ -206,9 +206,14 @@ QString TfTirsaRestInc::exportGrid(TcxGrid* grid, const QString& defaultName, TL
     return written;
 }
 
-void TfTirsaRestInc::LabelPathSaveClick() { ShellExecute(QStringLiteral("open"), LabelPathSave->Caption()); }
+// A file the desktop cannot open (moved, deleted, no program for it) is reported, naming it.
+void TfTirsaRestInc::LabelPathSaveClick() {
+    corvanta::reports::applyShellVerb(QStringLiteral("open"), LabelPathSave->Caption(), 1);
+}
 
-void TfTirsaRestInc::LabelPathSave2Click() { ShellExecute(QStringLiteral("open"), LabelPathSave2->Caption()); }
+void TfTirsaRestInc::LabelPathSave2Click() {
+    corvanta::reports::applyShellVerb(QStringLiteral("open"), LabelPathSave2->Caption(), 1);
+}
 
 void TfTirsaRestInc::requireSearch() const {
     if (dsPartRestInc->RecordCount() == 0) throw Exception(kSearchFirst);
@@ -231,7 +236,7 @@ void TfTirsaRestInc::sendStatements(StatementAttachment attachment) {
                         .country = *dsPartRestInctara,
                         .email = *dsPartRestIncemail_adr,
                         .partnersView = *cxGrid2DBTableView1,
-                        .invoicesGrid = *cxGrid1,
+                        .invoicesGrid = *statementGrid_,
                         .stampNotice = *PgSQLUpdDataInstiintare,
                         .copyList = *MemoCC,
                         .journal = *dsMTJurnalEmail,

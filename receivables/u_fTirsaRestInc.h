@@ -203,6 +203,9 @@ private:
     std::unique_ptr<TFDMemTable> journal_;
     std::unique_ptr<TDataSource> journalSource_;
     std::unique_ptr<TSaveDialog> saveDialog_;
+    // The invoices as the statement shows them, whatever the user did to cxGrid1: a hidden grid
+    // with the same design on the same data (a child of the invoices panel).
+    TcxGrid* statementGrid_ = nullptr;
 };
 
 extern TfTirsaRestInc* fTirsaRestInc;

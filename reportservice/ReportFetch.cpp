@@ -113,7 +113,9 @@ void writeReportFile(const QString& path, const QByteArray& bytes) {
 }
 
 void applyShellVerb(const QString& verb, const QString& path, int copies) {
-    for (int i = 0; i < copies; ++i) ShellExecute(verb, path);
+    for (int i = 0; i < copies; ++i)
+        if (!ShellExecute(verb, path))
+            throw EReportFileError(QStringLiteral("The desktop cannot open \"%1\"").arg(QDir::toNativeSeparators(path)));
 }
 
 QString printRaportDoiParam(THTTPRIO& rio, const ReportLogin& login, const QString& pTitluRaport,

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-// A report file that could not be named or written; the message names the file.
+// A report file that could not be named, written or opened; the message names the file.
 class EReportFileError : public Exception {
 public:
     using Exception::Exception;
@@ -42,7 +42,8 @@ QString joinReportPath(const QString& folder, const QString& fileName);
 // file under that name. Raises EReportFileError with the reason.
 void writeReportFile(const QString& path, const QByteArray& bytes);
 
-// Applies the shell verb `copies` times (none for 0 or less); the shell's answer is not examined.
+// Applies the shell verb `copies` times (none for 0 or less). Raises EReportFileError naming
+// the file when the desktop cannot open it, so that a click never ends in silence.
 void applyShellVerb(const QString& verb, const QString& path, int copies);
 
 // The report procedure of the receivables screens: the server's printRaportDoiParam with the

@@ -282,8 +282,12 @@ protected:
     void RemoveDynamicFields();
     TField& AddDynamicField(const QString& name, TFieldType type, int size);
     void BindField(TField& field, int column, corvanta::data::SourceFormat source);
-    // Replaces rows while open (a detail re-run), keeping fields; current row -> first.
-    void ResetRowsWhileOpen(std::function<void()> load);
+    // Replaces rows while open (a detail re-run), keeping fields; current row -> first. `read`
+    // runs the statement while the old rows stay readable (a repaint during the wait shows
+    // them) and returns what puts the new rows in place (nothing: no rows). The swap happens in
+    // one step, together with those of the other details of the same master notification.
+    using RowsReader = std::function<std::function<void()>()>;
+    void ResetRowsWhileOpen(const RowsReader& read);
     void Notify(const TDataSetEvent& event);
     QString Qualified(const QString& message) const;  // "<Name>: message"
     const corvanta::data::FetchedRows* Fetched() const { return fetched_.get(); }

@@ -69,20 +69,41 @@ void TDataSet::Refresh() {
     Notify({TDataSetEvent::Refreshed, cur_, -1});
 }
 
-void TDataSet::ResetRowsWhileOpen(std::function<void()> load) {
+void TDataSet::ResetRowsWhileOpen(const RowsReader& read) {
     if (!Active()) return;
+    const std::weak_ptr<Subscribers> alive = subscribers_;
+    if (DetailSwaps::deferring()) {
+        DetailSwaps::defer(this, [this, alive, read] {
+            if (!alive.expired()) ResetRowsWhileOpen(read);
+        });
+        return;
+    }
     if (state_ != dsBrowse) Cancel();
+    std::function<void()> install;
     try {
-        ClearRows();
-        load();
+        install = read();
     } catch (...) {
         Close();
         throw;
     }
-    cur_ = RecordCount() > 0 ? 0 : -1;
-    bof_ = true;
-    eof_ = cur_ < 0;
-    Notify({TDataSetEvent::Refreshed, cur_, -1});
+    DetailSwaps::add(
+        [this, alive, install = std::move(install)] {
+            if (alive.expired() || !Active()) return false;  // gone or closed while its siblings read
+            try {
+                ClearRows();
+                if (install) install();
+            } catch (...) {
+                Close();
+                throw;
+            }
+            cur_ = RecordCount() > 0 ? 0 : -1;
+            bof_ = true;
+            eof_ = cur_ < 0;
+            return true;
+        },
+        [this, alive] {
+            if (!alive.expired() && Active()) Notify({TDataSetEvent::Refreshed, cur_, -1});
+        });
 }
 
 // ---- navigation -----------------------------------------------------------------------

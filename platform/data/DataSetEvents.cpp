@@ -59,3 +59,65 @@ void Subscription::reset() {
 }
 
 }  // namespace corvanta::data
+
+namespace corvanta::data {
+
+namespace {
+thread_local DetailSwaps* innermost = nullptr;
+}
+
+DetailSwaps::DetailSwaps() : DetailSwaps(Mode::Collecting) {}
+
+DetailSwaps::DetailSwaps(Mode mode) : mode_(mode), outer_(innermost) { innermost = this; }
+
+DetailSwaps::~DetailSwaps() { close(); }
+
+void DetailSwaps::close() {
+    if (!open_) return;
+    open_ = false;
+    innermost = outer_;
+}
+
+void DetailSwaps::add(std::function<bool()> place, std::function<void()> announce) {
+    if (innermost && innermost->mode_ == Mode::Collecting) {
+        innermost->swaps_.push_back({std::move(place), std::move(announce)});
+        return;
+    }
+    if (place()) announce();
+}
+
+bool DetailSwaps::deferring() { return innermost && innermost->mode_ == Mode::Deferring; }
+
+void DetailSwaps::defer(const void* key, std::function<void()> reread) {
+    auto& deferred = innermost->deferred_;
+    for (const auto& d : deferred)
+        if (d.first == key) return;  // it reads its master's row as it is when its turn comes
+    deferred.emplace_back(key, std::move(reread));
+}
+
+void DetailSwaps::run() {
+    close();
+    const std::vector<Swap> swaps = std::move(swaps_);
+    swaps_.clear();
+    std::vector<char> placed(swaps.size(), 0);
+    std::vector<std::pair<const void*, std::function<void()>>> next;
+    const auto announce = [&] {
+        DetailSwaps telling(Mode::Deferring);
+        for (size_t i = 0; i < swaps.size(); ++i)
+            if (placed[i]) swaps[i].announce();
+        next = std::move(telling.deferred_);
+    };
+    try {
+        for (size_t i = 0; i < swaps.size(); ++i) placed[i] = swaps[i].place() ? 1 : 0;
+    } catch (...) {
+        announce();  // those already in place still reach their grids
+        throw;
+    }
+    announce();
+    if (next.empty()) return;
+    DetailSwaps level;
+    for (auto& reread : next) reread.second();
+    level.run();
+}
+
+}  // namespace corvanta::data

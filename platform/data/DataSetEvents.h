@@ -47,6 +47,46 @@ private:
     bool dropped_ = false;
 };
 
+// The detail re-reads that one notification of a master sets off, done level by level so that
+// no wait on a server ever shows lists of two different master rows side by side:
+//  1. each detail reads its new rows while its old ones stay in place;
+//  2. once every detail has read, all put their rows in place at once;
+//  3. then each tells its own followers (grids, its own details) in turn; re-reads of the next
+//     level that this sets off wait until every detail of this level has told its followers,
+//     and then go the same way.
+class DetailSwaps {
+public:
+    DetailSwaps();  // collects the swaps added on this thread until run() or the end of its life
+    ~DetailSwaps();
+    DetailSwaps(const DetailSwaps&) = delete;
+    DetailSwaps& operator=(const DetailSwaps&) = delete;
+
+    // A detail's read rows: `place` puts them in place without telling anyone (false: the
+    // detail went away meanwhile), `announce` tells its followers.
+    static void add(std::function<bool()> place, std::function<void()> announce);
+    // While followers are being told (step 3): a re-read of the next level waits, once per
+    // detail (`key`), until the whole level has been told.
+    static bool deferring();
+    static void defer(const void* key, std::function<void()> reread);
+    // Stops collecting and runs steps 2 and 3, then the next level.
+    void run();
+
+private:
+    enum class Mode { Collecting, Deferring };
+    explicit DetailSwaps(Mode mode);
+    void close();
+
+    struct Swap {
+        std::function<bool()> place;
+        std::function<void()> announce;
+    };
+    Mode mode_;
+    DetailSwaps* outer_;
+    bool open_ = true;
+    std::vector<Swap> swaps_;
+    std::vector<std::pair<const void*, std::function<void()>>> deferred_;
+};
+
 // An owning handle on a subscription: it unsubscribes when it dies or is reset, so no
 // subscriber has to remember to. After the dataset is gone it has nothing left to do.
 class Subscription {

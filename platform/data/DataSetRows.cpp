@@ -126,4 +126,19 @@ Subscription TDataSet::Subscribe(DataSetCallback callback) {
     return Subscription(subscribers_, subscribers_->add(std::move(callback)));
 }
 
-void TDataSet::Notify(const TDataSetEvent& event) { subscribers_->notify(event); }
+void TDataSet::Notify(const TDataSetEvent& event) {
+    if (DetailSwaps::deferring()) {
+        subscribers_->notify(event);  // the details it sets off wait for the rest of the level
+        return;
+    }
+    // Detail queries that follow this dataset read their rows during the delivery and put them
+    // in place together after it; when a subscriber fails, those already read still go in.
+    DetailSwaps swaps;
+    try {
+        subscribers_->notify(event);
+    } catch (...) {
+        swaps.run();
+        throw;
+    }
+    swaps.run();
+}

@@ -220,10 +220,11 @@ void TPgQuery::OnMasterEvent(const TDataSetEvent& event) {
     case TDataSetEvent::Refreshed:
     case TDataSetEvent::Scrolled:
         if (!Active()) return;
-        ResetRowsWhileOpen([this] {
-            if (!MasterHasRow()) return;
+        ResetRowsWhileOpen([this]() -> std::function<void()> {
+            if (!MasterHasRow()) return nullptr;
             TakeMasterValues();
-            LoadResult(Run());
+            auto result = std::make_shared<PgResultPtr>(Run());
+            return [this, result] { LoadResult(std::move(*result)); };
         });
         return;
     default:

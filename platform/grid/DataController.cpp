@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <map>
 
 using corvanta::grid::RowRef;
 
@@ -226,43 +227,59 @@ std::vector<RowRef> TcxGridDBDataController::expandedRows() const {
                            [footers](int, bool) { return footers != gfInvisible; });
 }
 
-QVariant TcxGridDBDataController::summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const {
-    corvanta::grid::SummaryAccumulator acc(item.Kind);
+TcxSummaryResult TcxGridDBDataController::summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const {
+    using corvanta::grid::SummaryAccumulator;
+    TcxSummaryResult result;
     const int f = fieldOf(item.Column);
-    if (f < 0) return acc.result();
-    const auto& ordered = layout_.ordered();
-    if (item.DistinctKeyFields.isEmpty()) {
-        for (int p = begin; p < end; ++p) acc.add(model_.value(ordered[static_cast<size_t>(p)], f));
-        return acc.result();
+    if (f < 0) {
+        result.Value = SummaryAccumulator(item.Kind).result();
+        return result;
     }
     std::vector<int> keyFields;
     for (const QString& name : item.DistinctKeyFields) {
         const int k = model_.fieldIndex(name);
-        if (k < 0) return {};
+        if (k < 0) return result;
         keyFields.push_back(k);
     }
+    const bool byCurrency = item.Kind == skSum && !item.CurrencyField.isEmpty();
+    const int currencyField = byCurrency ? model_.fieldIndex(item.CurrencyField) : -1;
+    if (byCurrency && currencyField < 0) return result;
+
+    SummaryAccumulator all(item.Kind);
+    std::map<QString, SummaryAccumulator> perCurrency;  // only currencies with a value
     QSet<QString> seen;
     std::vector<QVariant> key(keyFields.size());
+    const auto& ordered = layout_.ordered();
     for (int p = begin; p < end; ++p) {
         const int record = ordered[static_cast<size_t>(p)];
         const QVariant value = model_.value(record, f);
-        if (!value.isValid() || value.isNull()) continue;  // adds nothing, and the record may still count
-        for (size_t k = 0; k < keyFields.size(); ++k) key[k] = model_.value(record, keyFields[k]);
-        const QString id = corvanta::grid::distinctKey(key);
-        if (seen.contains(id)) continue;
-        seen.insert(id);
-        acc.add(value);
+        if (!keyFields.empty()) {
+            if (!value.isValid() || value.isNull()) continue;  // adds nothing, and the record may still count
+            for (size_t k = 0; k < keyFields.size(); ++k) key[k] = model_.value(record, keyFields[k]);
+            const QString id = corvanta::grid::distinctKey(key);
+            if (seen.contains(id)) continue;
+            seen.insert(id);
+        }
+        if (byCurrency && value.isValid() && !value.isNull())
+            perCurrency.try_emplace(model_.text(record, currencyField), item.Kind).first->second.add(value);
+        else
+            all.add(value);
     }
-    return acc.result();
+    if (perCurrency.size() > 1) {
+        for (const auto& [currency, acc] : perCurrency) result.ByCurrency.emplace_back(currency, acc.result());
+    } else {
+        result.Value = perCurrency.empty() ? all.result() : perCurrency.begin()->second.result();
+    }
+    return result;
 }
 
 void TcxGridDBDataController::computeSummaries() {
     const int all = static_cast<int>(layout_.ordered().size());
     const TcxDataSummaryItems* footerItems = summary_.FooterSummaryItems();
-    std::vector<QVariant> footer;
+    std::vector<TcxSummaryResult> footer;
     for (int i = 0; i < footerItems->Count(); ++i) footer.push_back(summarize(*footerItems->Items(i), 0, all));
     const TcxDataSummaryItems* groupItems = summary_.DefaultGroupSummaryItems();
-    std::vector<std::vector<QVariant>> groups(layout_.nodes().size());
+    std::vector<std::vector<TcxSummaryResult>> groups(layout_.nodes().size());
     if (groupItems->Count() > 0) {
         for (size_t g = 0; g < layout_.nodes().size(); ++g) {
             const auto& node = layout_.nodes()[g];

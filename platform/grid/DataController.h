@@ -134,7 +134,7 @@ private:
     void computeRows();
     void computeSummaries();
     // The item's result over the records at positions [begin, end) of the layout's order.
-    QVariant summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const;
+    TcxSummaryResult summarize(const TcxGridDBTableSummaryItem& item, int begin, int end) const;
 
     const corvanta::grid::DataLinks* links_;
     TDataSource* source_ = nullptr;

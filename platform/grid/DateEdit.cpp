@@ -1,5 +1,8 @@
 #include "platform/grid/DateEdit.h"
 
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/Guard.h"
+
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,11 +14,18 @@ namespace {
 
 QString shortFormat() { return QLocale().dateFormat(QLocale::ShortFormat); }
 
-// The short format with single letters for day and month (they read one or two digits).
-QString lenient(QString format) {
-    format.replace(QStringLiteral("dd"), QStringLiteral("d"));
-    format.replace(QStringLiteral("MM"), QStringLiteral("M"));
-    return format;
+// The short format with single letters for a two-digit day and month (they read one or two
+// digits). Longer runs stay: "MMM" and "dddd" are names, not numbers.
+QString lenient(const QString& format) {
+    QString out;
+    for (qsizetype i = 0; i < format.size();) {
+        qsizetype end = i + 1;
+        while (end < format.size() && format[end] == format[i]) ++end;
+        const bool twoDigits = end - i == 2 && (format[i] == QLatin1Char('d') || format[i] == QLatin1Char('M'));
+        out += twoDigits ? format.mid(i, 1) : format.mid(i, end - i);
+        i = end;
+    }
+    return out;
 }
 
 QString withYears(QString format, bool fourDigits) {
@@ -42,12 +52,6 @@ TcxDateEdit::TcxDateEdit(QWidget* parent) : Control<QWidget>(parent) {
     layout->addWidget(button_);
     setFocusProxy(edit_);
     connect(edit_, &QLineEdit::editingFinished, this, [this] { commitText(); });
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.trimmed().isEmpty())
-            value_.reset();
-        else if (auto d = parseDate(text))
-            value_ = *d;
-    });
     connect(button_, &QToolButton::clicked, this, [this] { DropDown(); });
     resize(100, edit_->sizeHint().height());
 }
@@ -93,17 +97,21 @@ void TcxDateEdit::SetDate(TDateTime value) {
 QString TcxDateEdit::Text() const { return edit_->text(); }
 
 void TcxDateEdit::commitText() {
-    if (edit_->text().trimmed().isEmpty()) {
+    const QString typed = edit_->text().trimmed();
+    if (typed.isEmpty()) {
         value_.reset();
         edit_->clear();
         return;
     }
-    if (auto d = parseDate(edit_->text())) value_ = *d;
-    // Normalised to the short format; text that is no date gives way to the last date.
+    const std::optional<QDate> d = parseDate(typed);
+    if (d) value_ = *d;
+    // Normalised to the short format; text that is no date gives way to the last date, and
+    // the user is told, so that no run goes on a date other than the one typed.
     if (value_)
         edit_->setText(DateToStr(corvanta::rtl::FromQDate(*value_)));
     else
         edit_->clear();
+    if (!d) corvanta::callGuarded([&] { throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(typed)); });
 }
 
 QCalendarWidget* TcxDateEdit::calendar() {

@@ -19,7 +19,8 @@ public:
     ~TcxDateEdit() override;
 
     // The date shown (00:00), or NullDate when the editor is empty. Text that is not a date
-    // gives the last valid date; leaving the editor puts that date back.
+    // gives the last date committed; leaving the editor puts that date back and shows an
+    // error through the application's error display.
     TDateTime Date() const;
     // Shows the date without its time of day; NullDate (or any value before year 1) empties.
     void SetDate(TDateTime value);
@@ -32,8 +33,8 @@ public:
     void DropDown();
     void CloseUp();
 
-    // The typed text as a date: the short date format, with one- or two-digit days and
-    // months and two- or four-digit years, or yyyy-mm-dd.
+    // The typed text as a date: the short date format as shown (month names where it has
+    // them), with one- or two-digit days and months and two- or four-digit years, or yyyy-mm-dd.
     static std::optional<QDate> parseDate(const QString& text);
 
 private:
@@ -44,5 +45,5 @@ private:
     QToolButton* button_;
     QWidget* popup_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;
-    std::optional<QDate> value_;  // the last valid date; empty when the editor is empty
+    std::optional<QDate> value_;  // the last date committed; empty when the editor is empty
 };

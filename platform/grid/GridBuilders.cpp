@@ -1,5 +1,9 @@
 #include "platform/grid/GridBuilders.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
+
 namespace corvanta {
 
 TcxGridDBTableView* addTableView(TcxGrid* grid, const QString& name, TcxGridTableViewStyleSheet* styles) {
@@ -24,6 +28,13 @@ TcxGridDBColumn* addColumn(TcxGridDBTableView* view, const QString& field, int w
     if (!caption.isNull()) column->SetCaption(caption);
     if (width > 0) column->SetWidth(width);
     return column;
+}
+
+int cellWidthFor(const TcxGridDBTableView* view, const QString& text) {
+    // As the cell lays its text out: a margin each side of the text, and the grid line.
+    const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const QFontMetrics metrics(view->look(corvanta::grid::ViewPart::Content).font);
+    return metrics.horizontalAdvance(text) + 2 * margin + 2;
 }
 
 }  // namespace corvanta

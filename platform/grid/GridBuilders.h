@@ -25,4 +25,8 @@ void showNavigatorAndFilterRow(TcxGridDBTableView* view);
 TcxGridDBColumn* addColumn(TcxGridDBTableView* view, const QString& field, int width = 0,
                            const QString& caption = QString());
 
+// The width a data cell of the view needs to show this text whole, in the view's content font
+// with the cell's margins: for sizing a column to the widest value it must show.
+int cellWidthFor(const TcxGridDBTableView* view, const QString& text);
+
 }  // namespace corvanta

@@ -37,10 +37,20 @@ void TcxGridDBColumn::setWidthByUser(int width) {
     links_->changed(this, false);
 }
 
+int TcxGridDBColumn::captionWidth() const {
+    const QFontMetrics metrics(links_->header->font);
+    return metrics.horizontalAdvance(Caption()) + corvanta::grid::headerCaptionPadding;
+}
+
 int TcxGridDBColumn::shownWidth() const {
     if (userSized_) return width_;
-    const QFontMetrics metrics(links_->header->font);
-    return std::max(width_, metrics.horizontalAdvance(Caption()) + corvanta::grid::headerCaptionPadding);
+    return std::max(width_, captionWidth());
+}
+
+void TcxGridDBColumn::SetAutoWidthSizable(bool sizable) {
+    if (autoWidthSizable_ == sizable) return;
+    autoWidthSizable_ = sizable;
+    links_->changed(this, false);
 }
 
 void TcxGridDBColumn::SetVisible(bool visible) {

@@ -55,6 +55,14 @@ public:
     // view's header font unless the user sized the column.
     int shownWidth() const;
 
+    // With the view's ColumnAutoWidth: whether the column gives or takes width so that the
+    // columns fill the view (true), or keeps its own (amounts that must show whole).
+    bool AutoWidthSizable() const { return autoWidthSizable_; }
+    void SetAutoWidthSizable(bool sizable);
+    bool userSized() const { return userSized_; }
+    // The narrowest an auto-width column gets: its whole caption.
+    int captionWidth() const;
+
     // A hidden column is neither shown nor exported; grouping by it still works.
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
@@ -76,6 +84,7 @@ private:
     QString caption_;
     int width_ = 64;
     bool userSized_ = false;
+    bool autoWidthSizable_ = true;
     bool visible_ = true;
     int groupIndex_ = -1;
     std::optional<Qt::Alignment> alignment_;

@@ -75,11 +75,10 @@ public:
         lxw_row_t row = 1;
         for (const RowRef& ref : rows) {
             switch (ref.kind) {
-            case RowRef::Data: dataRow(row, ref); break;
-            case RowRef::Group: groupRow(row, ref); break;
-            case RowRef::GroupFooter: groupFooter(row, ref); break;
+            case RowRef::Data: dataRow(row, ref); ++row; break;
+            case RowRef::Group: groupRow(row, ref); ++row; break;
+            case RowRef::GroupFooter: row += static_cast<lxw_row_t>(groupFooter(row, ref)); break;
             }
-            ++row;
         }
         footer(row);
     }
@@ -165,25 +164,63 @@ private:
         text(row, 0, dc_->groupText(ref.index), bold_);
     }
 
-    // Sums of one group (group >= 0) or of the footer (group < 0) under their columns.
-    void sums(lxw_row_t row, const TcxDataSummaryItems* items, int group) {
+    // Sums of one group (group >= 0) or of the footer (group < 0) under their columns, from
+    // `row` down: a sum split by currency takes one row per currency, its number marked with
+    // the currency in its format. Returns the rows used (at least one).
+    int sums(lxw_row_t row, const TcxDataSummaryItems* items, int group, int outline) {
         const TcxDataSummary* summary = dc_->Summary();
+        struct Cell {
+            size_t column;
+            const TcxGridDBTableSummaryItem* item;
+            QString pattern;
+            TcxSummaryResult result;
+        };
+        std::vector<Cell> cells;
+        size_t lines = 1;
         for (int i = 0; i < items->Count(); ++i) {
             const TcxGridDBTableSummaryItem* item = items->Items(i);
             const auto it = std::find(columns_.begin(), columns_.end(), item->Column);
             if (it == columns_.end() || item->Kind == skNone) continue;
-            const QVariant v = group >= 0 ? summary->GroupSummaryValues(group, i) : summary->FooterSummaryValues(i);
-            if (!v.isValid() || v.isNull()) continue;
-            const size_t c = static_cast<size_t>(it - columns_.begin());
-            if (!native_) {
-                text(row, c, item->FormatValue(v), bold_);
-                continue;
-            }
             QString pattern = item->Format;
             if (pattern.isEmpty() && item->Kind == skSum && item->Column->Field())
                 pattern = item->Column->Field()->DisplayFormat;
-            worksheet_write_number(ws_, row, static_cast<lxw_col_t>(c), v.toDouble(), sumFormat(pattern));
+            cells.push_back({static_cast<size_t>(it - columns_.begin()), item, pattern,
+                             group >= 0 ? summary->GroupSummaryResult(group, i) : summary->FooterSummaryResult(i)});
+            lines = std::max(lines, cells.back().result.ByCurrency.size());
         }
+        // Row by row: the workbook is written in constant-memory mode, which takes rows in order.
+        for (size_t line = 0; line < lines; ++line) {
+            const lxw_row_t at = row + static_cast<lxw_row_t>(line);
+            if (line > 0) level(at, outline);
+            for (const Cell& cell : cells) {
+                if (!cell.result.IsSplit()) {
+                    if (line == 0) sum(at, cell.column, *cell.item, cell.result.Value, cell.pattern, QString());
+                } else if (line < cell.result.ByCurrency.size()) {
+                    const auto& [currency, value] = cell.result.ByCurrency[line];
+                    sum(at, cell.column, *cell.item, value, cell.pattern, currency);
+                }
+            }
+        }
+        return static_cast<int>(lines);
+    }
+
+    void sum(lxw_row_t row, size_t c, const TcxGridDBTableSummaryItem& item, const QVariant& v, const QString& pattern,
+             const QString& currency) {
+        if (!v.isValid() || v.isNull()) return;
+        if (!native_) {
+            const QString shown = item.FormatValue(v);
+            text(row, c, currency.isEmpty() ? shown : shown + QLatin1Char(' ') + currency, bold_);
+            return;
+        }
+        worksheet_write_number(ws_, row, static_cast<lxw_col_t>(c), v.toDouble(), sumFormat(withCurrency(pattern, currency)));
+    }
+
+    // The number format with the currency after the number ("#,##0.00 \"EUR\"").
+    static QString withCurrency(const QString& pattern, QString currency) {
+        if (currency.isEmpty()) return pattern;
+        currency.remove(QLatin1Char('"'));
+        return (pattern.isEmpty() ? QStringLiteral("General") : pattern) + QStringLiteral(" \"") + currency +
+               QLatin1Char('"');
     }
 
     lxw_format* sumFormat(const QString& pattern) {
@@ -194,15 +231,15 @@ private:
         return f;
     }
 
-    void groupFooter(lxw_row_t row, const RowRef& ref) {
+    int groupFooter(lxw_row_t row, const RowRef& ref) {
         level(row, ref.level + 1);
-        sums(row, dc_->Summary()->DefaultGroupSummaryItems(), ref.index);
+        return sums(row, dc_->Summary()->DefaultGroupSummaryItems(), ref.index, ref.level + 1);
     }
 
     void footer(lxw_row_t row) {
         const TcxDataSummaryItems* items = dc_->Summary()->FooterSummaryItems();
         if (!view_->OptionsView()->Footer() || items->Count() == 0) return;
-        sums(row, items, -1);
+        sums(row, items, -1, 0);
     }
 
     lxw_workbook* wb_;

@@ -2,7 +2,8 @@
 // Export of a grid's view to an .xlsx workbook: a header row with the captions of the shown
 // columns, the rows in display order (group rows as outline levels, each followed by its
 // footer sums), and the footer sums. Values keep their types: numbers as numbers in the
-// column's format, dates as dates, Booleans as Booleans, NULL as an empty cell.
+// column's format, dates as dates, Booleans as Booleans, NULL as an empty cell. A sum split by
+// currency takes one row per currency, each number's format ending in its currency.
 #include "platform/grid/EGridError.h"
 
 #include <QString>

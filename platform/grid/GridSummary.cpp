@@ -8,6 +8,16 @@ QString TcxGridDBTableSummaryItem::FormatValue(const QVariant& value) const {
     return Format.isEmpty() ? FloatToStr(v) : FormatFloat(Format, v);
 }
 
+QString TcxGridDBTableSummaryItem::FormatResult(const TcxSummaryResult& result) const {
+    if (!result.IsSplit()) return FormatValue(result.Value);
+    QStringList lines;
+    for (const auto& [currency, value] : result.ByCurrency) {
+        const QString text = FormatValue(value);
+        if (!text.isEmpty()) lines << (currency.isEmpty() ? text : text + QLatin1Char(' ') + currency);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 TcxGridDBTableSummaryItem* TcxDataSummaryItems::Add(TcxGridDBColumn* column, TcxSummaryKind kind, const QString& format,
                                                     const QStringList& distinctKeyFields) {
     auto item = std::make_unique<TcxGridDBTableSummaryItem>();
@@ -68,13 +78,15 @@ QVariant SummaryAccumulator::result() const {
 
 }  // namespace corvanta::grid
 
-QVariant TcxDataSummary::FooterSummaryValues(int item) const {
-    return item >= 0 && item < static_cast<int>(footerResults_.size()) ? footerResults_[item] : QVariant();
+TcxSummaryResult TcxDataSummary::FooterSummaryResult(int item) const {
+    return item >= 0 && item < static_cast<int>(footerResults_.size()) ? footerResults_[item] : TcxSummaryResult();
 }
+
+QVariant TcxDataSummary::FooterSummaryValues(int item) const { return FooterSummaryResult(item).Value; }
 
 QString TcxDataSummary::FooterSummaryTexts(int item) const {
     if (item < 0 || item >= footer_.Count()) return {};
-    return footer_.Items(item)->FormatValue(FooterSummaryValues(item));
+    return footer_.Items(item)->FormatResult(FooterSummaryResult(item));
 }
 
 QString TcxDataSummary::FooterText(const TcxGridDBColumn* column) const {
@@ -87,17 +99,19 @@ QString TcxDataSummary::FooterText(const TcxGridDBColumn* column) const {
     return parts.join(QLatin1Char(' '));
 }
 
-QVariant TcxDataSummary::GroupSummaryValues(int group, int item) const {
+TcxSummaryResult TcxDataSummary::GroupSummaryResult(int group, int item) const {
     if (group < 0 || group >= static_cast<int>(groupResults_.size())) return {};
-    const auto& values = groupResults_[group];
-    return item >= 0 && item < static_cast<int>(values.size()) ? values[item] : QVariant();
+    const auto& results = groupResults_[group];
+    return item >= 0 && item < static_cast<int>(results.size()) ? results[item] : TcxSummaryResult();
 }
+
+QVariant TcxDataSummary::GroupSummaryValues(int group, int item) const { return GroupSummaryResult(group, item).Value; }
 
 QString TcxDataSummary::GroupFooterText(int group, const TcxGridDBColumn* column) const {
     QStringList parts;
     for (int i = 0; i < group_.Count(); ++i) {
         if (group_.Items(i)->Column != column || group_.Items(i)->Kind == skNone) continue;
-        const QString t = group_.Items(i)->FormatValue(GroupSummaryValues(group, i));
+        const QString t = group_.Items(i)->FormatResult(GroupSummaryResult(group, i));
         if (!t.isEmpty()) parts << t;
     }
     return parts.join(QLatin1Char(' '));

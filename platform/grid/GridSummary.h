@@ -2,7 +2,8 @@
 // Footer and group summaries of a table view: which column is summed and how the result is
 // formatted. NULL values add nothing; a column with no value at all gives no result (empty).
 // An item can count each source record once however many rows show it: a record joined to
-// several detail rows repeats its value on each, and only the first of them is added.
+// several detail rows repeats its value on each, and only the first of them is added. An item
+// can name a currency field: amounts of different currencies are then never added together.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class TcxGridDBColumn;
+struct TcxSummaryResult;
 
 enum TcxSummaryKind { skNone, skSum, skCount };
 
@@ -26,9 +28,24 @@ public:
     // keys compare equal). Empty: every row counts. A field the dataset lacks leaves the item
     // without a result.
     QStringList DistinctKeyFields;
+    // A field naming each record's currency (sums only). Where the records of a group or of
+    // the footer hold one currency the result is that currency's sum, shown as any other;
+    // where they hold several, there is one sum per currency, each marked with it. Empty:
+    // the values are added whatever they are. A field the dataset lacks leaves no result.
+    QString CurrencyField;
 
     // The result as text: empty for no result.
     QString FormatValue(const QVariant& value) const;
+    // The whole result as text: one line per currency, "<sum> <currency>", when it is split.
+    QString FormatResult(const TcxSummaryResult& result) const;
+};
+
+// The result of one item over some records: a single value (null: none), or, when the item
+// splits by currency and the records hold several currencies, one value per currency.
+struct TcxSummaryResult {
+    QVariant Value;                                        // null when split
+    std::vector<std::pair<QString, QVariant>> ByCurrency;  // in order of the currency's text
+    bool IsSplit() const { return !ByCurrency.empty(); }
 };
 
 class TcxDataSummaryItems {
@@ -84,18 +101,22 @@ public:
     const TcxDataSummaryItems* FooterSummaryItems() const { return &footer_; }
     const TcxDataSummaryItems* DefaultGroupSummaryItems() const { return &group_; }
 
-    // Result of footer item i (null when there is none) and its formatted text.
+    // Result of footer item i (null when there is none or it is split by currency), the whole
+    // result, and its formatted text.
     QVariant FooterSummaryValues(int item) const;
+    TcxSummaryResult FooterSummaryResult(int item) const;
     QString FooterSummaryTexts(int item) const;
     // The footer text under a column (items of that column joined by blanks).
     QString FooterText(const TcxGridDBColumn* column) const;
 
-    // Results of the group items for group `group` (an index of the view's grouping).
+    // Results of the group items for group `group` (an index of the view's grouping), as for
+    // the footer.
     QVariant GroupSummaryValues(int group, int item) const;
+    TcxSummaryResult GroupSummaryResult(int group, int item) const;
     QString GroupFooterText(int group, const TcxGridDBColumn* column) const;
 
     // Filled by the data controller after each rebuild.
-    void setResults(std::vector<QVariant> footer, std::vector<std::vector<QVariant>> groups) {
+    void setResults(std::vector<TcxSummaryResult> footer, std::vector<std::vector<TcxSummaryResult>> groups) {
         footerResults_ = std::move(footer);
         groupResults_ = std::move(groups);
     }
@@ -103,6 +124,6 @@ public:
 private:
     TcxDataSummaryItems footer_;
     TcxDataSummaryItems group_;
-    std::vector<QVariant> footerResults_;
-    std::vector<std::vector<QVariant>> groupResults_;
+    std::vector<TcxSummaryResult> footerResults_;
+    std::vector<std::vector<TcxSummaryResult>> groupResults_;
 };

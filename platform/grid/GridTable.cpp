@@ -5,10 +5,13 @@
 #include "platform/grid/TableView.h"
 #include "platform/vcl/Guard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace corvanta::grid {
 
@@ -49,9 +52,29 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->setPen(option.palette.color(QPalette::Mid));
         painter->drawLine(option.rect.topLeft(), option.rect.topRight());
         painter->setPen(text);
-        painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter, opt.text);
+        const QRect room = option.rect.adjusted(footerTextMargin, 0, -footerTextMargin, 0);
+        painter->drawText(room, Qt::AlignRight | Qt::AlignVCenter, elideLines(QFontMetrics(opt.font), opt.text, room.width()));
     }
     painter->restore();
+}
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(RowKindRole).toInt() != RowRef::Data || option->text.isEmpty()) return;
+    // The style elides too, but only where it lays the text out; doing it here gives the text
+    // that is painted, for every cell the same way.
+    const QWidget* widget = option->widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, option, widget).adjusted(margin, 0, -margin, 0);
+    option->text = elideLines(QFontMetrics(option->font), option->text, room.width());
+}
+
+QString CellDelegate::shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (index.data(RowKindRole).toInt() != RowRef::GroupFooter) return opt.text;
+    return elideLines(QFontMetrics(opt.font), opt.text, option.rect.width() - 2 * footerTextMargin);
 }
 
 // ---- indicator --------------------------------------------------------------------------
@@ -148,20 +171,77 @@ void GridTable::applyStyles() {
 void GridTable::rowsReset() {
     clearSpans();
     const int columns = model_->columnCount();
-    if (columns > 1) {
-        const auto& rows = view_->DataController()->rows();
-        for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-            if (rows[static_cast<size_t>(r)].kind == RowRef::Group) setSpan(r, 0, 1, columns);
+    const auto& rows = view_->DataController()->rows();
+    const TcxDataSummary* summary = view_->DataController()->Summary();
+    const int lineHeight = QFontMetrics(view_->look(ViewPart::Footer).font).height();
+    for (int r : tallRows_)
+        if (r < static_cast<int>(rows.size())) setRowHeight(r, indicator_->defaultSectionSize());
+    tallRows_.clear();
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const RowRef& ref = rows[static_cast<size_t>(r)];
+        if (ref.kind == RowRef::Group && columns > 1) setSpan(r, 0, 1, columns);
+        if (ref.kind != RowRef::GroupFooter) continue;
+        // A sum split by currency has a line per currency: the row grows to show them all.
+        qsizetype lines = 1;
+        for (int c = 0; c < columns; ++c)
+            lines = std::max(lines, summary->GroupFooterText(ref.index, view_->VisibleColumns(c)).count(QLatin1Char('\n')) + 1);
+        if (lines == 1) continue;
+        setRowHeight(r, static_cast<int>(lines) * lineHeight + 6);
+        tallRows_.push_back(r);
     }
     restoreWidths();
 }
 
+QString GridTable::shownText(int row, int column) const {
+    const QModelIndex index = model_->index(row, column);
+    if (!index.isValid()) return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return static_cast<const CellDelegate*>(itemDelegate())->shownText(option, index);
+}
+
+std::vector<int> GridTable::columnWidths() const {
+    const int count = std::min(view_->VisibleColumnCount(), header_->count());
+    std::vector<int> widths;
+    int fixed = 0;
+    int flexible = 0;
+    for (int c = 0; c < count; ++c) {
+        const TcxGridDBColumn* column = view_->VisibleColumns(c);
+        widths.push_back(column->shownWidth());
+        (column->AutoWidthSizable() && !column->userSized() ? flexible : fixed) += widths.back();
+    }
+    if (!view_->OptionsView()->ColumnAutoWidth() || flexible == 0) return widths;
+    // What the fixed columns leave goes to the others in proportion to their widths; none gets
+    // narrower than its caption (then the view scrolls sideways).
+    const int room = std::max(0, viewport()->width() - fixed);
+    int given = 0;
+    int lastFlexible = -1;
+    for (int c = 0; c < count; ++c) {
+        const TcxGridDBColumn* column = view_->VisibleColumns(c);
+        if (!column->AutoWidthSizable() || column->userSized()) continue;
+        const int share = static_cast<int>(static_cast<long long>(widths[static_cast<size_t>(c)]) * room / flexible);
+        widths[static_cast<size_t>(c)] = std::max(share, column->captionWidth());
+        given += widths[static_cast<size_t>(c)];
+        lastFlexible = c;
+    }
+    if (lastFlexible >= 0 && given < room) widths[static_cast<size_t>(lastFlexible)] += room - given;  // rounding
+    return widths;
+}
+
 void GridTable::restoreWidths() {
     restoringWidths_ = true;
-    for (int c = 0; c < view_->VisibleColumnCount() && c < header_->count(); ++c)
-        header_->resizeSection(c, view_->VisibleColumns(c)->shownWidth());
+    const std::vector<int> widths = columnWidths();
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) header_->resizeSection(c, widths[static_cast<size_t>(c)]);
     restoringWidths_ = false;
     header_->placeEditors();
+}
+
+bool GridTable::viewportEvent(QEvent* event) {
+    const bool handled = QTableView::viewportEvent(event);
+    // The room changes with the window and with the vertical scroll bar coming and going.
+    if (event->type() == QEvent::Resize && view_->OptionsView()->ColumnAutoWidth() && !restoringWidths_) restoreWidths();
+    return handled;
 }
 
 bool GridTable::isGroupRow(int row) const {

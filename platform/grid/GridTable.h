@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <vector>
+
 class TcxGridDBTableView;
 
 namespace corvanta::grid {
@@ -13,12 +15,19 @@ namespace corvanta::grid {
 class GridRowsModel;
 class FilterHeader;
 
-// Paints group rows (indent, expand sign, text across the row) and group footers.
+// Paints group rows (indent, expand sign, text across the row) and group footers (a sum split
+// by currency on one line per currency). Text wider than its cell ends in an elision mark.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(TcxGridDBTableView* view, QObject* parent) : QStyledItemDelegate(parent), view_(view) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The text as painted in the cell that `option` describes (its rect), elided where it is cut.
+    QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     static constexpr int indentStep = 16;
+    static constexpr int footerTextMargin = 3;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     TcxGridDBTableView* view_;
@@ -49,9 +58,12 @@ public:
     // After the rows changed: group rows span the width again, column widths come back.
     void rowsReset();
     void restoreWidths();
+    // The text as painted in a cell (data row or group footer), elided where it is cut.
+    QString shownText(int row, int column) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -60,6 +72,9 @@ protected:
 
 private:
     bool isGroupRow(int row) const;
+    // The widths the columns are shown with: their own, or with ColumnAutoWidth, fitted to the
+    // viewport's width.
+    std::vector<int> columnWidths() const;
     void toggleGroup(int row, bool expand);
     void moveToNextCell();
 
@@ -68,6 +83,7 @@ private:
     FilterHeader* header_;
     IndicatorHeader* indicator_;
     bool restoringWidths_ = false;
+    std::vector<int> tallRows_;  // group footer rows made higher for a sum split by currency
 };
 
 }  // namespace corvanta::grid

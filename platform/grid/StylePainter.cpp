@@ -1,5 +1,9 @@
 #include "platform/grid/StylePainter.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace corvanta::grid {
 
 namespace {
@@ -62,6 +66,13 @@ void takeFont(QFont& font, const TcxStyle* style, bool& name, bool& size, bool& 
 }
 
 }  // namespace
+
+QString elideLines(const QFontMetrics& metrics, QString text, int width) {
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));  // as item views hand multi-line text over
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, std::max(0, width));
+    return lines.join(QLatin1Char('\n'));
+}
 
 PartLook resolvePart(const TcxGridTableViewStyleSheet* sheet, ViewPart part, const QFont& base) {
     PartLook look;

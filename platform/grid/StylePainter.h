@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QString>
 
 #include <optional>
 
@@ -23,6 +25,11 @@ struct PartLook {
 
 // Room left and right of a header caption, together.
 inline constexpr int headerCaptionPadding = 8;
+
+// The text as painted into `width` pixels: each line (split at line feeds and line separators,
+// joined with line feeds) that is wider ends in an elision mark, so that a cut number never
+// reads as a smaller one.
+QString elideLines(const QFontMetrics& metrics, QString text, int width);
 
 // The part's style, with unset values taken from Content for the row parts; the font
 // starts from base. A null sheet gives the base font and no colours.

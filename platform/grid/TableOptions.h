@@ -50,9 +50,15 @@ public:
     void SetIndicator(bool v) { set(indicator_, v); }
     TcxGridGroupFootersMode GroupFooters() const { return groupFooters_; }
     void SetGroupFooters(TcxGridGroupFootersMode v) { set(groupFooters_, v); }
+    // The columns fill the view's width: those that are auto-width sizable (and not sized by
+    // the user) share what the others leave, in proportion to their widths, down to their
+    // caption's width; only below that does the view scroll sideways.
+    bool ColumnAutoWidth() const { return columnAutoWidth_; }
+    void SetColumnAutoWidth(bool v) { set(columnAutoWidth_, v); }
 
 private:
     bool groupByBox_ = true;
+    bool columnAutoWidth_ = false;
     bool header_ = true;
     bool footer_ = false;
     bool indicator_ = false;

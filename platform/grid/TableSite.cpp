@@ -54,6 +54,8 @@ void TableSite::beginRows() { model_->beginRows(); }
 void TableSite::endRows() {
     model_->endRows();
     table_->rowsReset();
+    footer_->updateGeometry();  // a sum split by currency needs a line per currency
+    footer_->update();
 }
 
 void TableSite::refreshFocus() {

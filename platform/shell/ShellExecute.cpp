@@ -11,13 +11,16 @@ corvanta::ShellExecuteHook& currentHook() {
 }
 }  // namespace
 
-void ShellExecute(const QString& verb, const QString& file) {
+bool ShellExecute(const QString& verb, const QString& file) {
     if (const auto& hook = currentHook()) {
         hook(verb, file);
-        return;
+        return true;
     }
-    if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) == 0)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    if (verb.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) return false;
+    // The launcher starts detached and cannot report a missing file itself.
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }
 
 namespace corvanta {

@@ -1,7 +1,9 @@
 // Export of a grid to an .xlsx workbook, read back with openpyxl.
 #include "GridFixture.h"
 
+#include "platform/grid/FooterBar.h"
 #include "platform/grid/GridExport.h"
+#include "platform/grid/TableSite.h"
 #include "platform/rtl/DateTime.h"
 
 #include <QDir>
@@ -217,6 +219,93 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenRaisesWithTheReason) {
     EXPECT_THROW(ExportGridToXLSX(path("taken"), grid.get()), EGridError);
     EXPECT_TRUE(QFileInfo(path("taken.xlsx")).isDir());
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(',').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Amounts split by a currency field (here the city stands in for a currency): a group or footer
+// with one currency shows its sum as always; one with several shows, and writes, one sum per
+// currency, marked with it, and never their total.
+TEST_F(ExportTest, SumsSplitByCurrencyNeverAddDifferentCurrencies) {
+    view->OptionsView()->SetFooter(true);
+    view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+    auto* summary = view->DataController()->Summary();
+    summary->FooterSummaryItems()->Add(col("amount"), skSum, "#,##0.00")->CurrencyField = "city";
+    summary->DefaultGroupSummaryItems()->Add(col("amount"), skSum, "#,##0.00")->CurrencyField = "city";
+    col("amount")->SetWidth(160);
+    col("paid")->SetCaption("Paid");
+    col("paid")->SetGroupIndex(0);  // groups that mix cities
+    summary->FooterSummaryItems()->Add(col("qty"), skSum, "#,##0");  // not split: a plain total
+    view->DataController()->rebuild();
+    view->DataController()->Groups()->FullExpand();
+
+    // Paid: NULL (Carmen 10.25 Brasov, Horia 5 Cluj), false (Bogdan, Dan 99.75 Cluj, Gabi),
+    // true (Ana 1,200.50 Cluj, Elena, Florin 2,000 Brasov).
+    EXPECT_EQ(shown(), names({"[Paid : ]", "Carmen", "Horia", "=10.25 Brasov\n5.00 Cluj", "[Paid : False]", "Bogdan",
+                              "Dan", "Gabi", "=99.75", "[Paid : True]", "Ana", "Elena", "Florin",
+                              "=2,000.00 Brasov\n1,200.50 Cluj"}));
+    EXPECT_EQ(summary->FooterText(col("amount")), "2,010.25 Brasov\n1,305.25 Cluj");
+    EXPECT_TRUE(summary->FooterSummaryValues(0).isNull());  // no single total
+    EXPECT_EQ(summary->FooterText(col("qty")), "21");
+    // On screen: the footer and the group footer rows are as high as their lines.
+    auto* footer = view->site()->footer();
+    EXPECT_EQ(footer->shownText(2), "2,010.25 Brasov\n1,305.25 Cluj");
+    EXPECT_GE(footer->sizeHint().height(), 2 * QFontMetrics(view->look(corvanta::grid::ViewPart::Footer).font).height());
+    EXPECT_GT(tableWidget()->rowHeight(3), tableWidget()->rowHeight(1));
+    EXPECT_EQ(tableWidget()->shownText(3, 2), "10.25 Brasov\n5.00 Cluj");
+    EXPECT_EQ(tableWidget()->rowHeight(8), tableWidget()->rowHeight(1));
+
+    // A filter that leaves one city: its sum as always, unmarked.
+    view->SetFilterText(col("city"), "Cluj");
+    EXPECT_EQ(summary->FooterText(col("amount")), "1,305.25");
+    view->SetFilterText(col("city"), "");
+
+    const Sheet s = readBack(ExportGridToXLSX(path("split"), grid.get(), true, true, true, "xlsx"));
+    // Columns: name, city, amount, qty, due. Header; NULL group: 2 people, 2 sum rows; false: 3 people, 1 sum row; true: 3 people,
+    // 2 sum rows; the footer's 2 rows.
+    ASSERT_EQ(s.count(), 1 + (1 + 2 + 2) + (1 + 3 + 1) + (1 + 3 + 2) + 2);
+    EXPECT_DOUBLE_EQ(s.value(4, 2).toDouble(), 10.25);
+    EXPECT_EQ(s.format(4, 2), "#,##0.00 \"Brasov\"");
+    EXPECT_DOUBLE_EQ(s.value(5, 2).toDouble(), 5.0);
+    EXPECT_EQ(s.format(5, 2), "#,##0.00 \"Cluj\"");
+    EXPECT_EQ(s.level(5), 1);
+    EXPECT_DOUBLE_EQ(s.value(10, 2).toDouble(), 99.75);
+    EXPECT_EQ(s.format(10, 2), "#,##0.00");  // one currency: as always
+    const int last = s.count() - 1;
+    EXPECT_DOUBLE_EQ(s.value(last - 1, 2).toDouble(), 2010.25);
+    EXPECT_EQ(s.format(last - 1, 2), "#,##0.00 \"Brasov\"");
+    EXPECT_DOUBLE_EQ(s.value(last - 1, 3).toDouble(), 21);  // the plain total on the first footer row
+    EXPECT_DOUBLE_EQ(s.value(last, 2).toDouble(), 1305.25);
+    EXPECT_EQ(s.format(last, 2), "#,##0.00 \"Cluj\"");
+    for (int r = 1; r < s.count(); ++r)
+        for (double total : {15.25, 3200.5, 3315.5}) EXPECT_NE(s.value(r, 2).toDouble(), total) << r;
+}
+
+// A cell narrower than its text shows an elision mark: data cells, group footers and the footer.
+TEST_F(ExportTest, ACellNarrowerThanItsTextEndsInAnElisionMark) {
+    groupByCityWithSums();
+    view->DataController()->Groups()->FullExpand();
+    auto* t = tableWidget();
+    auto* footer = view->site()->footer();
+    // Brasov: group row 0, Carmen 1, Florin 2, footer 3.
+    ASSERT_EQ(shown()[3], "=2,010.25");
+    EXPECT_EQ(t->shownText(2, 1), "2,000.00");
+    EXPECT_EQ(t->shownText(3, 1), "2,010.25");
+    EXPECT_EQ(footer->shownText(1), "3,315.50");
+
+    col("amount")->setWidthByUser(36);
+    col("name")->setWidthByUser(30);
+    QCoreApplication::processEvents();
+    const QString mark = QStringLiteral("\u2026");
+    for (const auto& [shownText, full] : {std::pair{t->shownText(2, 1), QStringLiteral("2,000.00")},
+                                          std::pair{t->shownText(3, 1), QStringLiteral("2,010.25")},
+                                          std::pair{t->shownText(2, 0), QStringLiteral("Florin")},
+                                          std::pair{footer->shownText(1), QStringLiteral("3,315.50")}}) {
+        EXPECT_TRUE(shownText.endsWith(mark)) << shownText.toStdString();
+        EXPECT_TRUE(full.startsWith(shownText.chopped(1))) << shownText.toStdString();
+    }
 }
 
 }  // namespace

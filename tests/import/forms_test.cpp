@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <set>
+
 using namespace importtest;
 using corvanta::standin::CannedReply;
 
@@ -312,6 +314,60 @@ TEST_F(Viewer, DetailsFollowTheFocusedInvoiceAndBooking) {
         EXPECT_EQ(first(fTirsaFact->dsWebAgencySup, "name"), c.parent);
         EXPECT_EQ(first(fTirsaFact->dsTirsaProviders, "provider_name"), c.provider);
     }
+}
+
+// The bookings statement waits on a lock held by another session. Whenever the windows paint
+// meanwhile, the five lists of the invoice show rows of one invoice: all of the old one while
+// the new rows are read, all of the new one from then on (also while the agency and provider
+// of the new booking are read).
+TEST_F(Viewer, ASlowDetailLoadNeverShowsRowsOfTwoInvoices) {
+    ASSERT_TRUE(fTirsaFact->dsTirsaFact->Locate(QStringLiteral("id"), QVariantList{6001}));
+    const std::vector<TcxGridDBTableView*> lists = {fTirsaFact->cxGrid2DBTableView1, fTirsaFact->cxGrid3DBTableView1,
+                                                    fTirsaFact->cxGrid4DBTableView1, fTirsaFact->cxGrid5DBTableView1,
+                                                    fTirsaFact->cxGrid6DBTableView1};
+    // The invoice of every row the five lists show ("-" for a row with no value).
+    auto shown = [&] {
+        std::set<QString> invoices;
+        for (TcxGridDBTableView* view : lists) {
+            TcxGridDBDataController* dc = view->DataController();
+            for (int r = 0; r < dc->RowCount(); ++r) {
+                const QVariant id = dc->Values(dc->GetRowInfo(r).RecordIndex, view->GetColumnByFieldName("invoice_id"));
+                invoices.insert(id.isNull() ? QStringLiteral("-") : id.toString());
+            }
+        }
+        return invoices;
+    };
+    ASSERT_EQ(shown(), std::set<QString>{"6001"});
+
+    dbtest::Session holder(db->conninfo());
+    holder.exec("begin; lock table tirsa_fact_booking in access exclusive mode");
+    std::vector<std::set<QString>> whileHeld, afterwards;  // what the lists showed during the waits
+    bool released = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        (released ? afterwards : whileHeld).push_back(shown());
+        fTirsaFact->repaint();
+        if (released || holder.rows("select 1 from pg_locks where not granted").empty()) return;
+        holder.exec("commit");  // the bookings statement is waiting: let it go
+        released = true;
+    });
+    poll.start(20);
+    ASSERT_TRUE(fTirsaFact->dsTirsaFact->Locate(QStringLiteral("id"), QVariantList{6002}));
+    poll.stop();
+    if (!released) holder.exec("commit");
+
+    ASSERT_TRUE(released) << "the bookings statement never waited";
+    ASSERT_FALSE(whileHeld.empty());
+    for (const auto& invoices : whileHeld) EXPECT_EQ(invoices, std::set<QString>{"6001"});
+    // Once the lock goes the old invoice shows until the five lists change together; the agency
+    // and provider of the new booking are read after that.
+    bool changed = false;
+    for (const auto& invoices : afterwards) {
+        changed = changed || invoices == std::set<QString>{"6002"};
+        EXPECT_EQ(invoices, std::set<QString>{changed ? "6002" : "6001"});
+    }
+    EXPECT_EQ(shown(), std::set<QString>{"6002"});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(Viewer, ShowingItAgainWhileOpenReadsNothingAndAfterClosingReadsAll) {

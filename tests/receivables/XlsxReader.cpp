@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace recvtest {
@@ -36,11 +38,18 @@ std::vector<QString> Sheet::outline(int keyColumn, int sumColumn) const {
         else if (!row.value(keyColumn).isEmpty())
             out.push_back(row.value(keyColumn));
         else if (sumColumn < static_cast<int>(raw[r].size()) && raw[r][static_cast<size_t>(sumColumn)].isDouble())
-            out.push_back(QLatin1Char('=') + QString::number(raw[r][static_cast<size_t>(sumColumn)].toDouble(), 'f', 2));
+            out.push_back(QLatin1Char('=') + QString::number(raw[r][static_cast<size_t>(sumColumn)].toDouble(), 'f', 2) +
+                          currencyOf(r, sumColumn));
         else
             out.push_back(QStringLiteral("="));
     }
     return out;
+}
+
+QString Sheet::currencyOf(size_t row, int column) const {
+    static const QRegularExpression marked(QStringLiteral("\"([^\"]+)\"$"));
+    const QRegularExpressionMatch m = marked.match(row < formats.size() ? formats[row].value(column) : QString());
+    return m.hasMatch() ? QLatin1Char(' ') + m.captured(1) : QString();
 }
 
 Sheet readSheet(const QString& path) {
@@ -51,7 +60,13 @@ Sheet readSheet(const QString& path) {
         return {};
     }
     Sheet sheet;
-    for (const QJsonValue& rowValue : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+    const QJsonObject book = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    for (const QJsonValue& rowFormats : book[QStringLiteral("formats")].toArray()) {
+        QStringList formats;
+        for (const QJsonValue& format : rowFormats.toArray()) formats << format.toString();
+        sheet.formats.push_back(formats);
+    }
+    for (const QJsonValue& rowValue : book[QStringLiteral("values")].toArray()) {
         QStringList row;
         std::vector<QJsonValue> raw;
         for (const QJsonValue& value : rowValue.toArray()) {

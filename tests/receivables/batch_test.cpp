@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonValue>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -371,6 +372,76 @@ TEST_F(StatementBatch, TheStatementSumsCountAnInvoiceWithTwoBookingsOnce) {
     EXPECT_EQ(attachedSheet(messages[0]).outline(1, 2),
               (std::vector<QString>{"[Partner : " + kAlfa + "]", "[DueDate : " + DateToStr(Date() - 10) + "]",
                                     "[Currency : EUR]", "T1", "T1", "T2", "=3690.50", "=3690.50", "=3690.50"}));
+}
+
+// Whatever the clerk did to the invoices grid (a filter that hides some or all of a partner's
+// invoices, collapsed groups, another grouping, a narrowed column), each partner gets the whole
+// statement, and the grid is as the clerk left it afterwards. A partner owing in EUR and USD
+// gets one sum per currency at every level that holds both, never their total.
+TEST_F(StatementBatch, TheStatementIsWholeWhateverTheInvoicesGridShowsAndTheViewStaysTheClerks) {
+    startSmtp();
+    addDoc({.partner = kAlfa.toStdString(), .nr = "A1", .due = -10, .moneda = "EUR", .val = "100.00"});
+    addDoc({.partner = kAlfa.toStdString(), .nr = "A2", .due = -10, .moneda = "USD", .val = "410.00"});
+    addDoc({.partner = kAlfa.toStdString(), .nr = "A3", .due = -40, .moneda = "EUR", .val = "990.00"});
+    addDoc({.partner = kBeta.toStdString(), .nr = "B1", .due = -5, .val = "50.00"});
+    showAndSearch();
+    select({kAlfa, kBeta});
+
+    TcxGridDBTableView* grid = form().cxGrid1DBTableView1;
+    grid->SetFilterText(form().cxGrid1DBTableView1nr_doc, QStringLiteral("A1"));  // all of Beta's hidden
+    form().cxGrid1DBTableView1moneda->SetGroupIndex(-1);
+    form().cxGrid1DBTableView1nr_doc->setWidthByUser(25);
+    grid->DataController()->Groups()->FullCollapse();
+    const int rowsShown = grid->DataController()->RowCount();
+
+    form().ButtonTrimiteEmailExcel->Click();
+    ASSERT_TRUE(errors.empty()) << errors[0].text.toStdString();
+    EXPECT_EQ(journal(), (std::vector<JournalRow>{{kAlfa, true, {}}, {kBeta, true, {}}}));
+    const auto messages = smtp->messages();
+    ASSERT_EQ(messages.size(), 2u);
+    const recvtest::Sheet alfa = attachedSheet(messages[0]);
+    EXPECT_EQ(alfa.outline(1, 2),
+              (std::vector<QString>{"[Partner : " + kAlfa + "]",
+                                    "[DueDate : " + DateToStr(Date() - 40) + "]", "[Currency : EUR]", "A3", "=990.00",
+                                    "=990.00",
+                                    "[DueDate : " + DateToStr(Date() - 10) + "]", "[Currency : EUR]", "A1", "=100.00",
+                                    "[Currency : USD]", "A2", "=410.00", "=100.00 EUR", "=410.00 USD",
+                                    "=1090.00 EUR", "=410.00 USD"}));
+    for (const auto& row : alfa.raw)
+        for (const QJsonValue& v : row)
+            for (double mixed : {510.0, 1500.0}) EXPECT_NE(v.toDouble(), mixed);  // no cross-currency total
+    EXPECT_EQ(alfa.rows[0].value(1), "InvoiceNo");
+    EXPECT_EQ(attachedSheet(messages[1]).outline(1, 2),
+              (std::vector<QString>{"[Partner : " + kBeta + "]", "[DueDate : " + DateToStr(Date() - 5) + "]",
+                                    "[Currency : EUR]", "B1", "=50.00", "=50.00", "=50.00"}));
+
+    // The clerk's view: the same filter, grouping, width and collapsed groups.
+    EXPECT_EQ(grid->FilterText(form().cxGrid1DBTableView1nr_doc), "A1");
+    EXPECT_EQ(form().cxGrid1DBTableView1moneda->GroupIndex(), -1);
+    EXPECT_EQ(form().cxGrid1DBTableView1nr_doc->Width(), 25);
+    form().cxGrid2DBTableView1->DataController()->ChangeFocusedRecordIndex(recordOf(kAlfa));
+    EXPECT_EQ(grid->DataController()->RowCount(), rowsShown);
+    EXPECT_EQ(grid->DataController()->GetRowInfo(0).Kind, rkGroup);
+    EXPECT_FALSE(grid->DataController()->GetRowInfo(0).Expanded);
+}
+
+// A partner listed only for documents the statement does not show (a credit note) gets no
+// empty statement: a journal row says so, and neither an e-mail nor a notice date.
+TEST_F(StatementBatch, APartnerWithNoInvoiceRowsIsJournaledNotEmailedNorStamped) {
+    startSmtp();
+    addDoc({.partner = kGamma.toStdString(), .nr = "CE1", .due = -30, .val = "300.00", .tip = "FactCE"});
+    owes(kAlfa, 100);
+    showAndSearch();
+    select({kGamma, kAlfa});
+    form().ButtonTrimiteEmailExcel->Click();
+    ASSERT_TRUE(errors.empty()) << errors[0].text.toStdString();
+    EXPECT_EQ(journal(), (std::vector<JournalRow>{{kGamma, false, QStringLiteral("Partenerul nu are facturi neincasate")},
+                                                  {kAlfa, true, {}}}));
+    EXPECT_EQ(lastEmail(kGamma), "null");
+    EXPECT_EQ(lastEmail(kAlfa), "0");
+    const auto messages = smtp->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].header("To"), "alfa@example.test");
 }
 
 TEST_F(StatementBatch, PartnersWithoutAnAddressAreJournaledAndTheBatchGoesOn) {

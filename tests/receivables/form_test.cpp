@@ -68,7 +68,8 @@ protected:
 };
 
 // An invoice with two bookings shows as two rows; every group footer, on screen and in the
-// exported statement, counts its remaining amount once. Currencies mix at the partner level.
+// exported statement, counts its remaining amount once. Amounts of different currencies are
+// never added: the due date and partner groups that hold EUR and RON show one sum for each.
 TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSumsCountingEachInvoiceOnce) {
     clearDocuments();
     const QString alfa = QStringLiteral("Agentia Alfa SRL");
@@ -91,25 +92,36 @@ TEST_F(ReceivablesForm, InvoicesAreGroupedByPartnerDueDateAndCurrencyWithGroupSu
     focus(alfa);
     form().cxGrid1DBTableView1->DataController()->Groups()->FullExpand();
 
-    const std::vector<QString> expected = {
-        "[Partner : Agentia Alfa SRL]",
-        "[DueDate : " + dateIn(-10) + "]",
-        "[Currency : EUR]", "A1", "A3", "=150.50",
-        "[Currency : RON]", "A2", "=400.00",
-        "=550.50",
-        "[DueDate : " + dateIn(5) + "]",
-        "[Currency : EUR]", "A4", "A4", "A5", "=220.00",
-        "=220.00",
-        "=770.50",
-    };
-    EXPECT_EQ(invoiceRows(), expected);
+    EXPECT_EQ(invoiceRows(), (std::vector<QString>{
+                                 "[Partner : Agentia Alfa SRL]",
+                                 "[DueDate : " + dateIn(-10) + "]",
+                                 "[Currency : EUR]", "A1", "A3", "=150.50",
+                                 "[Currency : RON]", "A2", "=400.00",
+                                 "=150.50 EUR\n400.00 RON",
+                                 "[DueDate : " + dateIn(5) + "]",
+                                 "[Currency : EUR]", "A4", "A4", "A5", "=220.00",
+                                 "=220.00",
+                                 "=370.50 EUR\n400.00 RON",
+                             }));
 
-    // The statement workbook carries the same rows and sums.
+    // The statement workbook carries the same rows and sums, a row for each currency's sum,
+    // its number formatted with the currency.
     const QString path = QDir(appData->common()).filePath("statement.xlsx");
     saveAnswers = {path};
     form().Button6->Click();
     ASSERT_TRUE(errors.empty()) << errors[0].text.toStdString();
-    EXPECT_EQ(recvtest::readSheet(path).outline(1, 2), expected);
+    EXPECT_EQ(recvtest::readSheet(path).outline(1, 2),
+              (std::vector<QString>{
+                  "[Partner : Agentia Alfa SRL]",
+                  "[DueDate : " + dateIn(-10) + "]",
+                  "[Currency : EUR]", "A1", "A3", "=150.50",
+                  "[Currency : RON]", "A2", "=400.00",
+                  "=150.50 EUR", "=400.00 RON",
+                  "[DueDate : " + dateIn(5) + "]",
+                  "[Currency : EUR]", "A4", "A4", "A5", "=220.00",
+                  "=220.00",
+                  "=370.50 EUR", "=400.00 RON",
+              }));
 
     TcxGridDBTableView* view = form().cxGrid1DBTableView1;
     QStringList captions;

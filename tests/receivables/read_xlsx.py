@@ -1,5 +1,6 @@
-"""Prints the first worksheet of an .xlsx workbook as JSON: a list of rows, each a list of
-cells (text, number, boolean, ISO date or null), as openpyxl reads the stored values."""
+"""Prints the first worksheet of an .xlsx workbook as JSON: "values", a list of rows, each a
+list of cells (text, number, boolean, ISO date or null), as openpyxl reads the stored values,
+and "formats", the number format of each of those cells."""
 import datetime
 import json
 import sys
@@ -15,4 +16,5 @@ def cell(value):
 
 book = openpyxl.load_workbook(sys.argv[1])
 sheet = book.worksheets[0]
-json.dump([[cell(c) for c in row] for row in sheet.iter_rows(values_only=True)], sys.stdout)
+json.dump({"values": [[cell(c.value) for c in row] for row in sheet.iter_rows()],
+           "formats": [[c.number_format for c in row] for row in sheet.iter_rows()]}, sys.stdout)

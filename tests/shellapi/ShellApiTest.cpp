@@ -4,6 +4,7 @@
 #include "support/TestFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -87,6 +88,19 @@ TEST(ShellExecute, HooksNestAndTheOuterComesBack) {
     ShellExecute("open", "b");
     EXPECT_EQ(inner, 1);
     EXPECT_EQ(outer, 1);
+}
+
+// Without a hook the desktop is asked, and a file it cannot take is reported as not opened:
+// one that does not exist, or a verb it has no program for.
+TEST(ShellExecute, AFileThatIsGoneOrAVerbWithNoProgramIsNotOpened) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("report.pdf");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(ShellExecute("open", dir.filePath("gone.pdf")));
+    EXPECT_FALSE(ShellExecute("open", QString()));
+    EXPECT_FALSE(ShellExecute("print", existing));
 }
 
 }  // namespace
