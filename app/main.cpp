@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         DalmorWebReportService::RegisterDalmorWebReportService();
         Application->Initialize();
         Application->SetMainFormOnTaskBar(true);
-        // One line per instance, in this order; a unit not built yet keeps its place as a comment.
+        // One line per instance, in this order.
         Application->CreateForm(dmCon);           //  1 TdmCon
         Application->CreateForm(fCorvanta_Menu);  //  2 TfCorvanta_Menu (main window)
         Application->CreateForm(fCorvanta);       //  3 TfCorvanta
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
         Application->CreateForm(fTirsaFact);      //  5 TfTirsaFact
         Application->CreateForm(frmProcTirsa);    //  6 TfrmProcTirsa
         Application->CreateForm(dmTirsa);         //  7 TdmTirsa
-        Application->CreateForm(fTirsaRestInc);          //  8 TfTirsaRestInc
-        Application->CreateForm(fProcUtile);             //  9 TfProcUtile
-        Application->CreateForm(fTirsaConfigEmail);      // 10 TfTirsaConfigEmail
+        Application->CreateForm(fTirsaRestInc);      //  8 TfTirsaRestInc
+        Application->CreateForm(fProcUtile);         //  9 TfProcUtile
+        Application->CreateForm(fTirsaConfigEmail);  // 10 TfTirsaConfigEmail
         const corvanta::ModuleRegistration importModule = corvanta::import::registerModule();
         const corvanta::ModuleRegistration receivablesModule = corvanta::receivables::registerModule();
         Application->Run();

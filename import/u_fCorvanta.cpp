@@ -23,6 +23,12 @@ namespace {
 
 const corvanta::LabelStyle kTitle{.bold = true, .color = clMaroon};
 
+// A date of the platform settings. The settings stay closed when opening them after the login
+// failed, until the next run's token step opens them; meanwhile they give no date.
+TDateTime settingsDate(const TField* field) {
+    return dmTirsa->dsConfigTirsa->Active() ? field->AsDateTime() : TDateTime(0);
+}
+
 }  // namespace
 
 TfCorvanta::TfCorvanta()
@@ -91,7 +97,7 @@ void TfCorvanta::createControls() {
 }
 
 void TfCorvanta::FormShow() {
-    cxDateEditDataIncep->SetDate(dmTirsa->dsConfigTirsadata_ultim_import_fact->AsDateTime());
+    cxDateEditDataIncep->SetDate(settingsDate(dmTirsa->dsConfigTirsadata_ultim_import_fact));
     cxDateEditDataSf->SetDate(Date());
 }
 
@@ -100,7 +106,7 @@ void TfCorvanta::ButtonPreluareDocClick() {
     running_ = true;
     const auto runEnds = qScopeGuard([this] { running_ = false; });
 
-    const TDateTime allowed = dmTirsa->dsConfigTirsadata_incep_import_fact->AsDateTime();
+    const TDateTime allowed = settingsDate(dmTirsa->dsConfigTirsadata_incep_import_fact);
     if (cxDateEditDataIncep->Date() < allowed)
         throw Exception(QStringLiteral("Data de inceput trebuie sa fie >= ") + DateToStr(allowed));
 
@@ -143,6 +149,7 @@ void TfCorvanta::Button2Click() {
 
 void TfCorvanta::Button1Click() {
     fTirsaFact->Show();
-    const int id = dsTirsaInsDocErrid_doc->AsInteger();
+    // No error row, also while the list is not loaded, looks for the id 0.
+    const int id = dsTirsaInsDocErr->Active() ? dsTirsaInsDocErrid_doc->AsInteger() : 0;
     fTirsaFact->dsTirsaFact->Locate(QStringLiteral("id"), QVariantList{id}, {});
 }

@@ -1,6 +1,7 @@
 // The receivables screen's data: the partners and invoices queries with their declared
 // fields, the last-notice statement and the e-mail journal.
 #include "receivables/u_fTirsaRestInc.h"
+#include "receivables/AmountFormats.h"
 #include "receivables/u_fTirsaRestIncSql.h"
 
 #include "shell/SqlLines.h"
@@ -8,8 +9,8 @@
 
 namespace {
 
-const QString kAmountFormat = QStringLiteral("#,##0");
-const QString kMoneyFormat = QStringLiteral("#,##0.00");
+using corvanta::receivables::kAmountFormat;
+using corvanta::receivables::kMoneyFormat;
 
 TField* declare(TDataSet& dataSet, const char* name, TFieldType type, int size = 0, const QString& format = {}) {
     TField& field = dataSet.AddField(QString::fromLatin1(name), type, size);

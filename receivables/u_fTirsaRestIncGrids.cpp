@@ -1,6 +1,7 @@
 // The three grids of the receivables screen: partners (multi-row selection, footer sums),
 // invoices (grouped by partner, due date and currency, with group sums) and the journal.
 #include "receivables/u_fTirsaRestInc.h"
+#include "receivables/AmountFormats.h"
 
 #include "shell/u_dmCon.h"
 
@@ -15,8 +16,8 @@ using corvanta::showNavigatorAndFilterRow;
 
 namespace {
 
-const QString kAmountFormat = QStringLiteral("#,##0");
-const QString kMoneyFormat = QStringLiteral("#,##0.00");
+using corvanta::receivables::kAmountFormat;
+using corvanta::receivables::kMoneyFormat;
 // The largest amount every amount column shows whole.
 constexpr double kLargestAmount = 9999999.99;
 

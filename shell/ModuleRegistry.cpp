@@ -1,5 +1,7 @@
 #include "shell/ModuleRegistry.h"
 
+#include "platform/rtl/Exception.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -72,6 +74,12 @@ TForm* workWindow(WorkWindow which) {
     const auto latest = std::find_if(windows.rbegin(), windows.rend(),
                                      [which](const WindowEntry& entry) { return entry.which == which; });
     return latest == windows.rend() ? nullptr : latest->form();
+}
+
+TForm& registeredWorkWindow(WorkWindow which, const QString& caption) {
+    TForm* form = workWindow(which);
+    if (!form) throw Exception(QStringLiteral("No window is registered for the menu button \"%1\"").arg(caption));
+    return *form;
 }
 
 void runAfterLoginSteps() {

@@ -10,6 +10,8 @@
 //           .afterLogin([] { dmTirsa->dsConfigTirsa->Open(); });
 //       return module;
 //   }
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -24,8 +26,10 @@ enum class WorkWindow {
     Receivables,  // "Rest de incasat"
 };
 
-// One module's entries; they end when it does (moved, never copied).
-class ModuleRegistration {
+// One module's entries; they end when it does (moved, never copied). A registration dropped on
+// the spot would end its entries at once, leaving its menu buttons with no window: the compiler
+// warns about it.
+class [[nodiscard]] ModuleRegistration {
 public:
     ModuleRegistration() = default;
     ModuleRegistration(ModuleRegistration&& other) noexcept;
@@ -47,6 +51,9 @@ private:
 
 // The form of the latest registration in force for `which`, or nullptr.
 TForm* workWindow(WorkWindow which);
+// The same, for a menu button that shows it: raises Exception naming the button's caption when
+// no registration in force gives a form for it.
+TForm& registeredWorkWindow(WorkWindow which, const QString& caption);
 
 // Runs the after-login steps in the order they were registered. A step that fails stops the
 // ones after it; its failure goes on to the caller.

@@ -23,8 +23,8 @@ TButton* menuButton(QWidget* parent, const QString& caption, int top) {
     return corvanta::makeButton(parent, caption, 12, top, 161);
 }
 
-void showWorkWindow(corvanta::WorkWindow which) {
-    if (TForm* form = corvanta::workWindow(which)) form->Show();
+void showWorkWindow(corvanta::WorkWindow which, const TButton* button) {
+    corvanta::registeredWorkWindow(which, button->Caption()).Show();
 }
 
 }  // namespace
@@ -68,8 +68,12 @@ void TfCorvanta_Menu::ButtonLoginClick() {
     corvanta::runAfterLoginSteps();
 }
 
-void TfCorvanta_Menu::ButtonPreluareDocClick() { showWorkWindow(corvanta::WorkWindow::Import); }
+void TfCorvanta_Menu::ButtonPreluareDocClick() { showWorkWindow(corvanta::WorkWindow::Import, ButtonPreluareDoc); }
 
-void TfCorvanta_Menu::ButtonVizualizareDocClick() { showWorkWindow(corvanta::WorkWindow::Viewer); }
+void TfCorvanta_Menu::ButtonVizualizareDocClick() {
+    showWorkWindow(corvanta::WorkWindow::Viewer, ButtonVizualizareDoc);
+}
 
-void TfCorvanta_Menu::ButtonRestDeIncasatClick() { showWorkWindow(corvanta::WorkWindow::Receivables); }
+void TfCorvanta_Menu::ButtonRestDeIncasatClick() {
+    showWorkWindow(corvanta::WorkWindow::Receivables, ButtonRestDeIncasat);
+}

@@ -87,8 +87,9 @@ enum class SourceFormat {
 }  // namespace corvanta::data
 
 // One column of a dataset: declared before Open (persistent) or made from the result.
-// Reads follow the current record; a NULL value, a closed dataset or no current row read
-// as 0, 30 December 1899, false or the empty text, without an error.
+// Reads follow the current record; a NULL value or no current row read as 0, 30 December
+// 1899, false or the empty text. Reading a field of a closed dataset raises EDatabaseError
+// "<dataset>: Cannot read field '<name>' of a closed dataset": it has no record to read.
 class TField {
 public:
     TField(TDataSet* dataSet, QString name, TFieldType type, int size, int index);
@@ -128,6 +129,7 @@ public:
 
 private:
     friend class TDataSet;
+    int readRow() const;  // the current row, -1 for none; raises on a closed dataset
     TDataSet* dataSet_;
     QString name_;
     TFieldType type_;
@@ -240,6 +242,8 @@ public:
     // Declares a persistent field (only while closed). A dataset with declared fields
     // exposes only those; one without exposes every column of its result.
     TField& AddField(const QString& name, TFieldType type, int size = 0);
+    // True when no field is declared: the fields are known only once the dataset is open.
+    bool DefaultFields() const { return !HasDeclaredFields(); }
 
     TDataSetState State() const { return state_; }
     void Append();  // adds an empty row at the end, which becomes current (insert state)

@@ -10,8 +10,14 @@ TField::TField(TDataSet* dataSet, QString name, TFieldType type, int size, int i
 // Each reading takes the value of the current row: the row's own stored value when the
 // row was edited or made here, else the server's text, converted only now.
 
+int TField::readRow() const {
+    if (!dataSet_->Active())
+        throw EDatabaseError(dataSet_->Qualified(QStringLiteral("Cannot read field '%1' of a closed dataset").arg(name_)));
+    return dataSet_->CurrentRow();
+}
+
 bool TField::IsNull() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     if (row < 0) return true;
     if (const QVariant* v = dataSet_->OwnValue(row, index_)) return v->isNull();
     const FetchedRows* rows = dataSet_->Fetched();
@@ -19,7 +25,7 @@ bool TField::IsNull() const {
 }
 
 QString TField::AsString() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     if (row < 0) return {};
     if (const QVariant* v = dataSet_->OwnValue(row, index_)) return ToText(*v, type_);
     const FetchedRows* rows = dataSet_->Fetched();
@@ -31,7 +37,7 @@ QString TField::AsString() const {
 }
 
 qint64 TField::AsLargeInt() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     if (row < 0) return 0;
     if (const QVariant* v = dataSet_->OwnValue(row, index_)) return ToInt64(*v, type_);
     const FetchedRows* rows = dataSet_->Fetched();
@@ -45,7 +51,7 @@ qint64 TField::AsLargeInt() const {
 int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
 
 double TField::AsFloat() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     if (row < 0) return 0;
     if (const QVariant* v = dataSet_->OwnValue(row, index_)) return corvanta::data::ToFloat(*v, type_);
     const FetchedRows* rows = dataSet_->Fetched();
@@ -57,7 +63,7 @@ double TField::AsFloat() const {
 }
 
 bool TField::AsBoolean() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     if (row < 0) return false;
     if (const QVariant* v = dataSet_->OwnValue(row, index_)) return ToBool(*v, type_);
     const FetchedRows* rows = dataSet_->Fetched();
@@ -68,7 +74,7 @@ bool TField::AsBoolean() const {
 }
 
 TDateTime TField::AsDateTime() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     if (row < 0) return TDateTime();
     if (const QVariant* v = dataSet_->OwnValue(row, index_)) return ToDateTime(*v, type_);
     const FetchedRows* rows = dataSet_->Fetched();
@@ -77,12 +83,12 @@ TDateTime TField::AsDateTime() const {
 }
 
 QVariant TField::AsVariant() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     return row < 0 ? QVariant() : dataSet_->RowValue(row, index_);
 }
 
 QString TField::DisplayText() const {
-    const int row = dataSet_->CurrentRow();
+    const int row = readRow();
     return row < 0 ? QString() : dataSet_->RowText(row, index_);
 }
 

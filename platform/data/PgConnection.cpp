@@ -1,5 +1,6 @@
 #include "platform/data/PgConnection.h"
 
+#include "platform/data/PgComponents.h"
 #include "platform/data/PgLink.h"
 #include "platform/wait/ServerWait.h"
 
@@ -72,27 +73,50 @@ void TPgConnection::ReopenIfDead() {
     if (before != PQTRANS_IDLE) throw lost;
 }
 
+EDatabaseError TPgConnection::BusyError() const {
+    const QString prefix = Name.isEmpty() ? QString() : Name + QStringLiteral(": ");
+    return EDatabaseError(prefix + QStringLiteral("The connection to database %1 on %2:%3 is busy with another call")
+                                       .arg(database_, server_.isEmpty() ? QStringLiteral("localhost") : server_)
+                                       .arg(port_));
+}
+
+void TPgConnection::CheckIdle() const {
+    gate_.checkIdle([this] { return BusyError(); });
+}
+
 void TPgConnection::SetServer(const QString& server) {
     if (server == server_) return;
+    CheckIdle();
     CloseIfOpen();
     server_ = server;
 }
 
 void TPgConnection::SetPort(int port) {
     if (port == port_) return;
+    CheckIdle();
     CloseIfOpen();
     port_ = port;
 }
 
 void TPgConnection::SetDatabase(const QString& database) {
     if (database == database_) return;
+    CheckIdle();
     CloseIfOpen();
     database_ = database;
 }
 
 bool TPgConnection::Connected() const { return conn_ != nullptr; }
 
+std::vector<TPgQuery*> TPgConnection::DataSets() const { return corvanta::data::queriesOn(this); }
+
+std::vector<TPgSQL*> TPgConnection::Statements() const { return corvanta::data::statementsOn(this); }
+
 void TPgConnection::Connect() {
+    const auto hold = gate_.enter([this] { return BusyError(); });
+    ConnectNow();
+}
+
+void TPgConnection::ConnectNow() {
     if (conn_) return;
     // Each setting is its own keyword (expand_dbname off), so no value can add others.
     std::vector<std::pair<const char*, QByteArray>> settings;
@@ -136,11 +160,15 @@ void TPgConnection::Connect() {
     previousNoticeReceiver_ = PQsetNoticeReceiver(conn, &TPgConnection::OnNotice, this);
 }
 
-void TPgConnection::Disconnect() { CloseIfOpen(); }
+void TPgConnection::Disconnect() {
+    CheckIdle();
+    CloseIfOpen();
+}
 
 PgResultPtr TPgConnection::Execute(const std::string& sql, const PgParamValues& params) {
+    const auto hold = gate_.enter([this] { return BusyError(); });
     ReopenIfDead();
-    Connect();
+    ConnectNow();
     const auto closeAfter = qScopeGuard([this] {
         if (Options.DisconnectedMode) CloseIfOpen();
     });

@@ -1,6 +1,7 @@
 #pragma once
 // A PostgreSQL connection over libpq. Settings take effect at the next connect.
 #include "platform/data/DB.h"
+#include "platform/wait/CallGate.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,6 +31,8 @@ struct PgParamValues {
 }  // namespace corvanta::data
 
 class TPgConnection;
+class TPgQuery;
+class TPgSQL;
 
 class TPgSSLOptions {
 public:
@@ -89,6 +92,10 @@ public:
 
     // Raises EDatabaseError with libpq's message when the server cannot be reached. Connecting
     // and running a statement wait as platform/wait/ServerWait.h says: windows repaint meanwhile.
+    // One call at a time: connecting, a statement, closing or pointing the connection elsewhere
+    // while a call waits on it (from an event handled during that wait) raises EDatabaseError
+    // "<Name>: The connection to database <database> on <server>:<port> is busy with another
+    // call" and leaves the waiting call alone.
     void Connect();
     void Disconnect();
     bool Connected() const;
@@ -102,7 +109,18 @@ public:
     // libpq's message, SQLSTATE and detail; a statement that was sent is never repeated.
     corvanta::data::PgResultPtr Execute(const std::string& sql, const corvanta::data::PgParamValues& params);
 
+    // True while a call waits on the connection.
+    bool Busy() const { return gate_.busy(); }
+
+    // The queries (stored-function calls included) and the statements whose Connection is this
+    // one, in the order they were made: what the program declares against this database.
+    std::vector<TPgQuery*> DataSets() const;
+    std::vector<TPgSQL*> Statements() const;
+
 private:
+    EDatabaseError BusyError() const;
+    void CheckIdle() const;
+    void ConnectNow();
     void CloseIfOpen();
     void ReopenIfDead();
     // Keeps the server's last error sent outside a statement (its reason for ending the
@@ -118,4 +136,5 @@ private:
     void (*previousNoticeReceiver_)(void*, const pg_result*) = nullptr;
     QString farewell_;       // the server's last error outside a statement
     QString farewellState_;  // its SQLSTATE
+    corvanta::CallGate gate_;
 };

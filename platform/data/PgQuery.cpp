@@ -1,5 +1,6 @@
 #include "platform/data/PgQuery.h"
 
+#include "platform/data/PgComponents.h"
 #include "platform/data/ServerText.h"
 #include "platform/data/Values.h"
 
@@ -93,9 +94,12 @@ QString TableReference(const QString& table) {
 
 }  // namespace
 
-TPgQuery::TPgQuery() = default;
+TPgQuery::TPgQuery() { componentMade(this); }
 
-TPgQuery::~TPgQuery() { Detach(); }
+TPgQuery::~TPgQuery() {
+    componentGone(this);
+    Detach();
+}
 
 void TPgQuery::SetParsedSql(const QStringList& lines) {
     sql_ = lines;

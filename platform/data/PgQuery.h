@@ -90,7 +90,8 @@ private:
 // rows are not read).
 class TPgSQL {
 public:
-    TPgSQL() = default;
+    TPgSQL();
+    ~TPgSQL();
     TPgSQL(const TPgSQL&) = delete;
     TPgSQL& operator=(const TPgSQL&) = delete;
 

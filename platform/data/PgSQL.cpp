@@ -1,8 +1,14 @@
 #include "platform/data/PgQuery.h"
 
+#include "platform/data/PgComponents.h"
+
 #include <libpq-fe.h>
 
 using namespace corvanta::data;
+
+TPgSQL::TPgSQL() { componentMade(this); }
+
+TPgSQL::~TPgSQL() { componentGone(this); }
 
 void TPgSQL::SetSQL(const QStringList& lines) {
     sql_ = lines;

@@ -28,7 +28,7 @@ TPgTransaction::~TPgTransaction() {
         try {
             run(connection_, "ROLLBACK");
         } catch (const EDatabaseError&) {
-            connection_.Disconnect();
+            if (!connection_.Busy()) connection_.Disconnect();
         }
     }
     End();
@@ -52,5 +52,6 @@ void TPgTransaction::Commit() {
 void TPgTransaction::End() {
     open_ = false;
     connection_.Options.DisconnectedMode = disconnectedMode_;
-    if (disconnectedMode_) connection_.Disconnect();
+    // Never under a call that waits on the connection (this one was refused beside it).
+    if (disconnectedMode_ && !connection_.Busy()) connection_.Disconnect();
 }

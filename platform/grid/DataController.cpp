@@ -1,5 +1,6 @@
 #include "platform/grid/DataController.h"
 
+#include "platform/grid/EGridError.h"
 
 #include <algorithm>
 #include <map>
@@ -202,6 +203,34 @@ void TcxGridDBDataController::rebuild(Change change) {
     computeSummaries();
     computeRows();
     links_->afterRows(change);
+    // The rows are whole before a wrong name is reported: the view stays usable behind the error.
+    checkFieldNames();
+}
+
+void TcxGridDBDataController::checkFieldNames() const {
+    const TDataSet* ds = model_.dataSet();
+    // Fields made from a result are known once one was read (a detail opened while its master
+    // has no row has none yet).
+    if (!ds || (ds->DefaultFields() && (!ds->Active() || ds->FieldCount() == 0))) return;
+    const QString dataSetName = ds->Name.isEmpty() ? QStringLiteral("the dataset") : ds->Name;
+    const auto check = [&](const QString& owner, const QString& field) {
+        if (!field.isEmpty() && !ds->FindField(field))
+            throw EGridError(QStringLiteral("%1: Field '%2' not found in %3").arg(owner, field, dataSetName));
+    };
+    const auto columnName = [](const TcxGridDBColumn& column) {
+        return column.Name.isEmpty() ? QStringLiteral("Column %1 (%2)").arg(column.Index()).arg(column.Caption())
+                                     : column.Name;
+    };
+    for (const auto& column : *links_->columns) check(columnName(*column), column->FieldName());
+    for (const TcxDataSummaryItems* items : {summary_.FooterSummaryItems(), summary_.DefaultGroupSummaryItems()}) {
+        for (int i = 0; i < items->Count(); ++i) {
+            const TcxGridDBTableSummaryItem& item = *items->Items(i);
+            const QString owner =
+                QStringLiteral("The sum under %1").arg(item.Column ? columnName(*item.Column) : QStringLiteral("no column"));
+            for (const QString& key : item.DistinctKeyFields) check(owner, key);
+            check(owner, item.CurrencyField);
+        }
+    }
 }
 
 void TcxGridDBDataController::reflow() {

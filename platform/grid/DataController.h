@@ -124,8 +124,13 @@ public:
     QString filterText(const TcxGridDBColumn* column) const;
     void clearFilter();
 
-    // Recomputes everything after a change of columns, grouping, filter or summaries.
+    // Recomputes everything after a change of columns, grouping, filter or summaries, then
+    // checks the names as checkFieldNames does.
     void rebuild(Change change = Change::Layout);
+    // Raises EGridError when a column or a sum names a field that the dataset lacks, naming
+    // both; a blank column would otherwise pass unseen. Checked once the fields are known: the
+    // declared ones from binding on, the result's from the first result the dataset reads.
+    void checkFieldNames() const;
     // Rows again from the same groups (after expanding or collapsing).
     void reflow();
 

@@ -276,6 +276,8 @@ QString ExportGridToXLSX(const QString& fileName, TcxGrid* grid, bool expand, bo
     const QString target = changeFileExt(fileName, fileExt);
     TcxGridDBTableView* view = grid ? grid->ActiveView() : nullptr;
     if (!view) throw EGridError(createError(target, QStringLiteral("The grid has no view to export.")));
+    // A column of a field the dataset lacks would be written blank.
+    view->DataController()->checkFieldNames();
 
     // A name of our own next to the target: the rename at the end stays on one file system.
     const QFileInfo info(target);

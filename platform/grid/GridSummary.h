@@ -25,13 +25,13 @@ public:
     QString Format;
     // Fields whose values together name the record a row stems from. Rows that agree on all of
     // them count once per group and once in the footer (the first such row with a value; NULL
-    // keys compare equal). Empty: every row counts. A field the dataset lacks leaves the item
-    // without a result.
+    // keys compare equal). Empty: every row counts. A field the dataset lacks raises EGridError
+    // (see TcxGridDBDataController::checkFieldNames).
     QStringList DistinctKeyFields;
     // A field naming each record's currency (sums only). Where the records of a group or of
     // the footer hold one currency the result is that currency's sum, shown as any other;
     // where they hold several, there is one sum per currency, each marked with it. Empty:
-    // the values are added whatever they are. A field the dataset lacks leaves no result.
+    // the values are added whatever they are. A field the dataset lacks raises, as above.
     QString CurrencyField;
 
     // The result as text: empty for no result.

@@ -24,8 +24,15 @@ TScSMTPClient::~TScSMTPClient() = default;
 
 bool TScSMTPClient::Active() const { return session_ != nullptr; }
 
+corvanta::CallGate::Hold TScSMTPClient::enter() {
+    return callGate_.enter([this] {
+        return EScError(QStringLiteral("The SMTP client for %1:%2 is busy with another call").arg(HostName).arg(Port));
+    });
+}
+
 void TScSMTPClient::Connect() {
-    Disconnect();
+    const auto hold = enter();
+    closeSession();
     SmtpSettings settings;
     settings.host = HostName;
     settings.port = Port;
@@ -40,8 +47,14 @@ void TScSMTPClient::Connect() {
 }
 
 void TScSMTPClient::Send(TScMailMessage& message) {
+    const auto hold = enter();
     if (!session_) throw EScError(QStringLiteral("Not connected to the SMTP server"));
     session_->send(composeMessage(message, TextCharset{sessionUtf8_}));
 }
 
-void TScSMTPClient::Disconnect() { session_.reset(); }
+void TScSMTPClient::Disconnect() {
+    const auto hold = enter();
+    closeSession();
+}
+
+void TScSMTPClient::closeSession() { session_.reset(); }

@@ -3,6 +3,7 @@
 // that connection, Disconnect. Every failure raises EScError; Connect's failures come from
 // Connect, a refused sender, recipient or message from Send. Settings are read by Connect.
 #include "platform/mail/TScMailMessage.h"
+#include "platform/wait/CallGate.h"
 
 #include <QString>
 
@@ -42,12 +43,19 @@ public:
     QString CAFile;
     QString CAPath;
 
+    // One call at a time: Connect, Send or Disconnect while another of them waits on the
+    // server (from an event handled during that wait) raises EScError "The SMTP client for
+    // <host>:<port> is busy with another call" and leaves the waiting one alone.
     bool Active() const;
     void Connect();  // closes a session that is still open first
     void Send(TScMailMessage& message);
     void Disconnect();  // says QUIT; does nothing when not connected
 
 private:
+    corvanta::CallGate::Hold enter();
+    void closeSession();
+
     std::unique_ptr<corvanta::mail::SmtpSession> session_;
+    corvanta::CallGate callGate_;
     bool sessionUtf8_ = true;
 };

@@ -228,6 +228,10 @@ void ByteSink::begin(const HttpReplyHead& head) {
 
 void ByteSink::append(const char* data, std::size_t size) { bytes_.append(data, static_cast<qsizetype>(size)); }
 
+QString urlForMessages(const QString& url) {
+    return QUrl(url).toString(QUrl::RemoveUserInfo);
+}
+
 QByteArray charsetOf(const QByteArray& contentType) {
     const QList<QByteArray> params = contentType.split(';');
     for (qsizetype i = 1; i < params.size(); ++i) {

@@ -60,6 +60,9 @@ private:
     QByteArray bytes_;
 };
 
+// The URL as a message may show it: without a user name or password it may carry.
+QString urlForMessages(const QString& url);
+
 // The charset parameter of a Content-Type value, unquoted; empty when there is none.
 QByteArray charsetOf(const QByteArray& contentType);
 

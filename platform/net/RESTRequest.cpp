@@ -39,6 +39,10 @@ QString TRESTRequest::FullURL() const {
 
 void TRESTRequest::Execute() {
     if (!Client || !Response) throw ENetError(QStringLiteral("The REST request has no client or no response"));
+    const auto hold = Client->callGate().enter([this] {
+        return ENetError(QStringLiteral("The REST client for %1 is busy with another request")
+                             .arg(corvanta::net::urlForMessages(Client->BaseURL)));
+    });
     const QList<RequestParam>& params = Params.items();
 
     corvanta::net::HttpRequestSpec spec;

@@ -47,7 +47,10 @@ public:
 
     // Sends the request and fills Response. Throws ENetError when no reply comes (with
     // libcurl's text), for a status of 500 or above, for a header value holding a line
-    // break, and for a reply in a character set that cannot be decoded.
+    // break, and for a reply in a character set that cannot be decoded. A request on a client
+    // that another request waits on (from an event handled during that wait) is refused with
+    // ENetError "The REST client for <BaseURL> is busy with another request"; the waiting one
+    // and its response are left alone.
     void Execute();
 
     // The URL the request goes to.

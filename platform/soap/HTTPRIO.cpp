@@ -6,6 +6,10 @@
 
 corvanta::soap::HttpReply THTTPRIO::Post(const QByteArray& envelope, const QString& soapAction) const {
     if (URL.trimmed().isEmpty()) throw ESOAPError(QStringLiteral("The SOAP caller has no URL"));
+    const auto hold = callGate_.enter([this] {
+        return ESOAPError(QStringLiteral("The SOAP caller for %1 is busy with another call")
+                              .arg(corvanta::net::urlForMessages(URL)));
+    });
     const TSOAPInvokeOptions options = HTTPWebNode.InvokeOptions;
 
     corvanta::net::HttpRequestSpec spec;

@@ -2,6 +2,8 @@
 // The HTTP caller: posts SOAP 1.1 messages to URL and hands out invokable interfaces that
 // call through it (rio.As<SomeInterface>()). The converter and invoke options are plain
 // sets that callers may replace or clear before a call.
+#include "platform/wait/CallGate.h"
+
 #include <QByteArray>
 #include <QFlags>
 #include <QString>
@@ -70,6 +72,11 @@ public:
     }
 
     // Posts one SOAP message with the given action and returns the answer whatever its
-    // status. Raises ESOAPError with libcurl's text when no answer comes.
+    // status. Raises ESOAPError with libcurl's text when no answer comes. A message posted
+    // while another one waits on this caller (from an event handled during that wait) is
+    // refused with ESOAPError "The SOAP caller for <URL> is busy with another call".
     corvanta::soap::HttpReply Post(const QByteArray& envelope, const QString& soapAction) const;
+
+private:
+    mutable corvanta::CallGate callGate_;
 };

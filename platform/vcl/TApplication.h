@@ -19,8 +19,9 @@ public:
 
     // Prepares the running QApplication (the main form's closing, not the last window, ends Run).
     void Initialize();
-    bool MainFormOnTaskBar() const { return mainFormOnTaskBar_; }
-    void SetMainFormOnTaskBar(bool value) { mainFormOnTaskBar_ = value; }
+    // Kept for the main block's shape: a Qt top-level window owns its own task-bar button, so the
+    // main form always has it and there is nothing to set.
+    void SetMainFormOnTaskBar(bool) {}
 
     // Constructs one instance into the global variable, then runs its OnCreate. The first form
     // created (a data module does not count) becomes the main form. The instances live until
@@ -51,7 +52,6 @@ private:
     void adopt(std::function<void()> destroy, TForm* form);
     void mainFormClosed();
 
-    bool mainFormOnTaskBar_ = false;
     QString title_;  // null: derived from the program file
     TForm* mainForm_ = nullptr;
     QEventLoop* runLoop_ = nullptr;

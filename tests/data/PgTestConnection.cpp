@@ -6,11 +6,6 @@
 
 namespace datatest {
 
-void PointAt(TPgConnection& connection, const testsupport::TestDatabase& db, TPgSSLMode mode) {
-    testsupport::PointAt(connection, db.name());
-    connection.SSLOptions.SetMode(mode);
-}
-
 int OtherBackends(const testsupport::TestDatabase& db) {
     return std::stoi(db.scalar(
         "select count(*) from pg_stat_activity where datname = current_database() and pid <> pg_backend_pid()"));

@@ -1,13 +1,13 @@
 #pragma once
-// Points a TPgConnection at a test database of the private cluster.
+// Helpers of the dataset tests on the private cluster (testsupport::PointAt points a connection
+// at a test database).
 #include "platform/data/PgConnection.h"
+#include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
 #include <string>
 
 namespace datatest {
-
-void PointAt(TPgConnection& connection, const testsupport::TestDatabase& db, TPgSSLMode mode = smRequire);
 
 // Number of server sessions on the database other than the asking one.
 int OtherBackends(const testsupport::TestDatabase& db);

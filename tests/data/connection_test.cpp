@@ -6,7 +6,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 const QString kOpenedConnection = QStringLiteral("Cannot perform this operation on an opened connection");
 

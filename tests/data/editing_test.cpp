@@ -6,7 +6,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 class DataEditing : public ::testing::Test {
 protected:

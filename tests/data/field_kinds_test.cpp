@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 class DataFields : public ::testing::Test {
 protected:
@@ -113,7 +115,7 @@ TEST_F(DataFields, ValuesReadInTheirKinds) {
     EXPECT_EQ(q_.FieldByName(QStringLiteral("c_numeric")).DisplayText(), FormatFloat(QStringLiteral("#,##0.00"), 1234.5));
 }
 
-TEST_F(DataFields, NullClosedAndNoRowReadAsZeroFalseEmpty) {
+TEST_F(DataFields, NullAndNoRowReadAsZeroFalseEmpty) {
     auto expectEmpty = [](const TDataSet& ds, const char* when) {
         for (int i = 0; i < ds.FieldCount(); ++i) {
             const TField& f = ds.Fields(i);
@@ -131,13 +133,40 @@ TEST_F(DataFields, NullClosedAndNoRowReadAsZeroFalseEmpty) {
     q_.Open();
     q_.Last();  // the row of NULLs
     expectEmpty(q_, "null");
-    q_.Close();
-    expectEmpty(q_, "closed");
     q_.SetSQL(Lines({"select * from kinds where false"}));
     q_.Open();
     EXPECT_TRUE(q_.Eof());
     EXPECT_EQ(q_.RecNo(), 0);
     expectEmpty(q_, "no row");
+}
+
+// A closed dataset has no record: every kind of read raises, naming the dataset and the field,
+// for fields made from a result and for declared ones alike.
+TEST_F(DataFields, ReadingAFieldOfAClosedDatasetRaises) {
+    TPgQuery declared;
+    declared.Name = QStringLiteral("dsDeclared");
+    declared.Connection = &con_;
+    declared.SetSQL(q_.SQL());
+    declared.AddField(QStringLiteral("c_int4"), ftInteger);
+    q_.Open();
+    q_.Close();
+    for (TPgQuery* q : {&q_, &declared}) {
+        const TField& f = q->FieldByName(QStringLiteral("c_int4"));
+        const QString message = q->Name + QStringLiteral(": Cannot read field 'c_int4' of a closed dataset");
+        const std::function<void()> reads[] = {
+            [&] { f.IsNull(); },  [&] { f.AsString(); },   [&] { f.AsInteger(); },  [&] { f.AsLargeInt(); },
+            [&] { f.AsFloat(); }, [&] { f.AsBoolean(); },  [&] { f.AsDateTime(); }, [&] { f.AsVariant(); },
+            [&] { f.DisplayText(); },
+        };
+        for (const auto& read : reads) {
+            try {
+                read();
+                ADD_FAILURE() << q->Name.toStdString() << ": a read of a closed dataset passed";
+            } catch (const EDatabaseError& e) {
+                EXPECT_EQ(e.Message(), message);
+            }
+        }
+    }
 }
 
 TEST_F(DataFields, DateAndTimestampParametersRoundTripExactly) {

@@ -6,7 +6,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 class DataMasterDetail : public ::testing::Test {
 protected:

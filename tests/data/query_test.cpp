@@ -6,7 +6,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 class DataQuery : public ::testing::Test {
 protected:

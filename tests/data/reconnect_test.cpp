@@ -11,7 +11,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 class Reconnect : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 // pg_ctl on the cluster that scripts/test started (PGC_DIR), as its owner.
 int restartCluster() {

@@ -8,7 +8,7 @@
 namespace {
 
 using datatest::Lines;
-using datatest::PointAt;
+using testsupport::PointAt;
 
 class DataStoredProc : public ::testing::Test {
 protected:

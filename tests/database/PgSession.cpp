@@ -1,34 +1,10 @@
 #include "database/PgSession.h"
 
-#include <cctype>
+#include "platform/data/PgQuery.h"
+
 #include <stdexcept>
 
 namespace dbtest {
-
-std::string ToPositional(const std::string& sql, std::vector<std::string>& names) {
-    std::string out;
-    bool inQuote = false;
-    for (size_t i = 0; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (c == '\'') inQuote = !inQuote;
-        const bool startsName = !inQuote && c == ':' && i + 1 < sql.size() &&
-                                (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_') &&
-                                (i == 0 || sql[i - 1] != ':');
-        if (!startsName) {
-            out += c;
-            continue;
-        }
-        size_t end = i + 1;
-        while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_')) ++end;
-        const std::string name = sql.substr(i + 1, end - i - 1);
-        size_t index = 0;
-        while (index < names.size() && names[index] != name) ++index;
-        if (index == names.size()) names.push_back(name);
-        out += "$" + std::to_string(index + 1);
-        i = end - 1;
-    }
-    return out;
-}
 
 Session::Session(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str()), &PQfinish) {
     if (PQstatus(conn_.get()) != CONNECTION_OK)
@@ -36,11 +12,12 @@ Session::Session(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str
 }
 
 ResultPtr Session::run(const std::string& sql, const std::vector<Param>& params) const {
-    std::vector<std::string> names;
-    const std::string text = ToPositional(sql, names);
+    // The program's own reading of ":name" (quotes, comments, casts, dollar quoting).
+    const corvanta::data::ParsedSql parsed = corvanta::data::ParseSqlParams(QString::fromStdString(sql));
     std::vector<Oid> types;
     std::vector<const char*> values;
-    for (const auto& name : names) {
+    for (const int use : parsed.uses) {
+        const std::string name = parsed.names[use].toStdString();
         const Param* found = nullptr;
         for (const auto& p : params)
             if (p.name == name) found = &p;
@@ -48,7 +25,7 @@ ResultPtr Session::run(const std::string& sql, const std::vector<Param>& params)
         types.push_back(found->type);
         values.push_back(found->value ? found->value->c_str() : nullptr);
     }
-    ResultPtr res(PQexecParams(conn_.get(), text.c_str(), static_cast<int>(names.size()), types.data(),
+    ResultPtr res(PQexecParams(conn_.get(), parsed.text.c_str(), static_cast<int>(values.size()), types.data(),
                                values.data(), nullptr, nullptr, 0),
                   &PQclear);
     const auto status = PQresultStatus(res.get());

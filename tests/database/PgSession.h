@@ -1,6 +1,7 @@
 #pragma once
 // A plain libpq session for the database tests: named parameters (":name", as the
-// program's queries write them) bound as positional parameters, results read by column name.
+// program's queries write them, read by the program's own parser) bound as positional
+// parameters, results read by column name.
 #include <libpq-fe.h>
 
 #include <map>
@@ -25,10 +26,6 @@ struct Param {
     Oid type;
     Value value;
 };
-
-// Replaces each ":name" outside quoted literals with "$n" (one number per distinct name,
-// in order of first use) and returns the names in that order.
-std::string ToPositional(const std::string& sql, std::vector<std::string>& names);
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 using Row = std::map<std::string, Value>;

@@ -2,12 +2,16 @@
 // selection of a list that is read again.
 #include "platform/data/PgQuery.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridExport.h"
 #include "platform/grid/GridTable.h"
 #include "platform/grid/Navigator.h"
 #include "platform/vcl/Vcl.h"
 #include "support/TestConnection.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -158,6 +162,39 @@ TEST_F(QueryGridTest, NavigatorOffersInsertAppendAndEditOnlyOnAWritableQuery) {
     EXPECT_TRUE(enabled(nbPost));
     EXPECT_FALSE(enabled(nbAppend));
     EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A column of a field that the query's result lacks raises when the query opens, naming the
+// column and the field; a handler's open shows it in the error box, and the program goes on with
+// the rows in place. An export of that view raises too, before anything is written.
+TEST_F(QueryGridTest, AColumnOfAFieldTheResultLacksRaisesAtTheOpen) {
+    TcxGridDBColumn* wrong = partnerView->CreateColumn();
+    wrong->Name = QStringLiteral("colLeader");
+    wrong->SetFieldName(QStringLiteral("leader_nam"));  // no error yet: the fields come with the result
+    const QString message = QStringLiteral("colLeader: Field 'leader_nam' not found in dsPartner");
+
+    corvanta::callGuarded([&] { partners.Open(); });
+    ASSERT_EQ(errors, std::vector<QString>{message + QLatin1Char('.')});  // the error box ends it
+    EXPECT_TRUE(partners.Active());
+    EXPECT_EQ(partnerView->DataController()->RowCount(), 5);
+
+    const QString file = QDir::temp().filePath(QStringLiteral("corvanta-field-names-%1.xlsx").arg(QCoreApplication::applicationPid()));
+    try {
+        ExportGridToXLSX(file, partnerGrid.get());
+        ADD_FAILURE() << "exported a column of a missing field";
+    } catch (const EGridError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // With the name mended the view reads again without a word.
+    wrong->SetFieldName(QStringLiteral("name"));
+    corvanta::callGuarded([&] { partners.Refresh(); });
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // selection, navigator, Enter, styles.
 #include "GridFixture.h"
 
+#include "platform/grid/EGridError.h"
 #include "platform/grid/FooterBar.h"
 #include "platform/grid/GroupByBox.h"
 #include "platform/grid/GridRowsModel.h"
@@ -353,6 +354,43 @@ TEST_F(ViewTest, StyleSheetPaintsEveryPart) {
     const QImage shot = grid->grab().toImage();
     const QPoint headerPoint = t->horizontalHeader()->mapTo(grid.get(), QPoint(30, 4));
     EXPECT_EQ(QColor(shot.pixel(headerPoint)), QColor(0x316AC5));
+}
+
+}  // namespace
+
+namespace {
+
+// Declared fields are known before the table opens: a column or a sum that names a field the
+// table lacks raises where it is bound, naming it and the field.
+TEST_F(ViewTest, AColumnOrASumOfAFieldTheTableLacksRaisesWhereItIsBound) {
+    table.Name = QStringLiteral("dsPeople");
+    TcxGridDBColumn* column = view->CreateColumn();
+    column->Name = QStringLiteral("colTown");
+    try {
+        column->SetFieldName(QStringLiteral("town"));
+        ADD_FAILURE() << "bound a column to a field the table lacks";
+    } catch (const EGridError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("colTown: Field 'town' not found in dsPeople"));
+    }
+    column->SetFieldName(QStringLiteral("city"));  // mended: no error
+
+    col("amount")->Name = QStringLiteral("colAmount");
+    auto* sums = view->DataController()->Summary()->DefaultGroupSummaryItems();
+    try {
+        sums->Add(col("amount"), skSum, QStringLiteral("#,##0.00"), {QStringLiteral("name"), QStringLiteral("ref")});
+        ADD_FAILURE() << "a sum kept a key field the table lacks";
+    } catch (const EGridError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The sum under colAmount: Field 'ref' not found in dsPeople"));
+    }
+    sums->Clear();
+    TcxGridDBTableSummaryItem* sum = sums->Add(col("amount"), skSum, QStringLiteral("#,##0.00"));
+    sum->CurrencyField = QStringLiteral("currency");
+    try {
+        fill(table, people());  // the next opening checks the sums again
+        ADD_FAILURE() << "a sum kept a currency field the table lacks";
+    } catch (const EGridError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The sum under colAmount: Field 'currency' not found in dsPeople"));
+    }
 }
 
 }  // namespace

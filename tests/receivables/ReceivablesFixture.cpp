@@ -75,6 +75,14 @@ TModalResult ReceivablesTest::showModal(TForm& form, const std::function<void(TF
     return form.ShowModal();
 }
 
+int ReceivablesTest::recordOf(const QString& partner) const {
+    TPgQuery* q = form().dsPartRestInc;
+    for (int r = 0; r < q->RecordCount(); ++r)
+        if (q->RowText(r, form().dsPartRestIncpartener->Index()) == partner) return r;
+    ADD_FAILURE() << "no partner " << partner.toStdString();
+    return -1;
+}
+
 TfTirsaRestInc& ReceivablesTest::form() const { return *fTirsaRestInc; }
 
 void ReceivablesTest::showAndSearch() {

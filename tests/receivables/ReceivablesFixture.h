@@ -50,6 +50,8 @@ protected:
     // The receivables form, shown (its copy memo loaded), and "Cauta" pressed.
     TfTirsaRestInc& form() const;
     void showAndSearch();
+    // The partner's record in the partners list (a test failure and -1 when it is not there).
+    int recordOf(const QString& partner) const;
 
     // Removes every sales document and collection of the sample data; tests add their own.
     void clearDocuments() const;

@@ -80,13 +80,6 @@ protected:
                 .val = std::to_string(amount) + ".00"});
     }
 
-    int recordOf(const QString& partner) const {
-        TPgQuery* q = form().dsPartRestInc;
-        for (int r = 0; r < q->RecordCount(); ++r)
-            if (q->RowText(r, form().dsPartRestIncpartener->Index()) == partner) return r;
-        ADD_FAILURE() << "no partner " << partner.toStdString();
-        return -1;
-    }
     void select(const QStringList& partners) {
         std::vector<int> records;
         for (const QString& p : partners) records.push_back(recordOf(p));

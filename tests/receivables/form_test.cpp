@@ -54,13 +54,6 @@ protected:
         return out;
     }
 
-    int recordOf(const QString& partner) const {
-        TPgQuery* q = form().dsPartRestInc;
-        for (int r = 0; r < q->RecordCount(); ++r)
-            if (q->RowText(r, form().dsPartRestIncpartener->Index()) == partner) return r;
-        ADD_FAILURE() << "no partner " << partner.toStdString();
-        return -1;
-    }
 
     void focus(const QString& partner) const {
         form().cxGrid2DBTableView1->DataController()->ChangeFocusedRecordIndex(recordOf(partner));

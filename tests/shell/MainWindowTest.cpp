@@ -123,6 +123,22 @@ TEST_F(ShellTest, MenuButtonsShowTheirWorkWindowOnce) {
     EXPECT_EQ(corvanta::workWindow(corvanta::WorkWindow::Import), nullptr);
 }
 
+// A button whose window nobody registered (or whose registration ended) says so by name, and a
+// registration that gives no form is no better than none.
+TEST_F(ShellTest, AMenuButtonWithoutARegisteredWindowRaisesNamingTheButton) {
+    createForms();
+    corvanta::ModuleRegistration noForm;
+    noForm.workWindow(corvanta::WorkWindow::Viewer, [] { return nullptr; });
+    for (TButton* button : {fCorvanta_Menu->ButtonPreluareDoc, fCorvanta_Menu->ButtonVizualizareDoc,
+                            fCorvanta_Menu->ButtonRestDeIncasat}) {
+        errors.clear();
+        button->Click();
+        ASSERT_EQ(errors.size(), 1u) << button->Caption().toStdString();
+        EXPECT_EQ(errors[0].text,
+                  QStringLiteral("No window is registered for the menu button \"%1\"").arg(button->Caption()));
+    }
+}
+
 TEST_F(ShellTest, AfterLoginStepsRunInTheirOrderOnceTheMenuShowsTheCompany) {
     createForms();  // registers the import module first
     std::vector<QString> seen;

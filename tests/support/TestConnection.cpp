@@ -13,4 +13,9 @@ void PointAt(TPgConnection& connection, const std::string& database) {
     connection.SetPassword(QString::fromStdString(cluster.password));
 }
 
+void PointAt(TPgConnection& connection, const TestDatabase& db, TPgSSLMode mode) {
+    PointAt(connection, db.name());
+    connection.SSLOptions.SetMode(mode);
+}
+
 }  // namespace testsupport

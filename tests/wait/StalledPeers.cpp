@@ -43,6 +43,49 @@ SilentPeer::~SilentPeer() {
     ::close(listener_);
 }
 
+StalledSmtpPeer::StalledSmtpPeer(Stall& stall) : stall_(stall) {
+    listener_ = nettest::loopbackSocket(port_);
+    if (::listen(listener_, 4) != 0) throw std::runtime_error("listen() failed");
+    thread_ = std::thread([this] {
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0) return;  // destroyed before anyone came
+        stall_.hold();
+        converse(connection);
+        ::close(connection);
+    });
+}
+
+StalledSmtpPeer::~StalledSmtpPeer() {
+    stall_.release();
+    ::shutdown(listener_, SHUT_RDWR);  // wakes accept()
+    thread_.join();
+    ::close(listener_);
+}
+
+void StalledSmtpPeer::converse(int connection) {
+    const auto say = [connection](const std::string& line) {
+        const std::string out = line + "\r\n";
+        return ::send(connection, out.data(), out.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(out.size());
+    };
+    if (!say("220 127.0.0.1 ready")) return;
+    std::string pending;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        if (n <= 0) return;  // the client hung up
+        pending.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
+            const std::string command = pending.substr(0, 4);
+            pending.erase(0, end + 2);
+            if (command == "QUIT") {
+                say("221 bye");
+                return;
+            }
+            if (!say("250 OK")) return;
+        }
+    }
+}
+
 namespace {
 
 std::string scalar(PGconn* conn, const std::string& sql) {

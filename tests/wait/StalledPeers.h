@@ -51,6 +51,25 @@ private:
     std::thread thread_;
 };
 
+// Accepts one connection on 127.0.0.1, holds the stall, then speaks just enough SMTP for a
+// session to open and close: a greeting, 250 to every command but QUIT, and 221 to QUIT.
+class StalledSmtpPeer {
+public:
+    explicit StalledSmtpPeer(Stall& stall);
+    ~StalledSmtpPeer();
+    StalledSmtpPeer(const StalledSmtpPeer&) = delete;
+    StalledSmtpPeer& operator=(const StalledSmtpPeer&) = delete;
+    int port() const { return port_; }
+
+private:
+    void converse(int connection);
+
+    Stall& stall_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
 // A long statement on the real cluster: another session of `db` takes a lock with
 // `lockStatement` inside a transaction and keeps it until the stall is released; a statement of
 // the program that needs the lock waits on the server meanwhile. The stall is held once the server
