@@ -25,7 +25,7 @@ reset client_min_messages;
 
 -- Waits for the company's import lock and keeps it to the end of the transaction. Returns
 -- true, so that a function can take it in its first declaration.
-create function o_corvanta_import_lock()
+create or replace function o_corvanta_import_lock()
 returns boolean
 language sql volatile as $$
     select true from pg_advisory_xact_lock(hashtext('o_corvanta_import'))
@@ -35,7 +35,7 @@ $$;
 -- escape \u0000, or half of a surrogate pair without its other half): the documents without
 -- such text, in their order; each of the others becomes its error row (kind ptip_doc, the id
 -- read from its member pcamp_id). Null when even so the reply is not an object with that list.
-create function o_corvanta_json_lista_stocabila(presponse text, pmembru text, pcamp_id text, ptip_doc text)
+create or replace function o_corvanta_json_lista_stocabila(presponse text, pmembru text, pcamp_id text, ptip_doc text)
 returns jsonb
 language plpgsql as $$
 declare

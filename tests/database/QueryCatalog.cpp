@@ -258,6 +258,8 @@ std::vector<Query> Build() {
                        Of(Kind::Memo, "service_type leader_name item_name agency_reference"),
                        Of(Kind::Date, "start_date end_date"), Of(Kind::Memo, "country_name"),
                        Of(Kind::Integer, "nr_zile_scadenta_intirz")})});
+    q.push_back({"fTirsaRestInc_PgSQLFoldRest", Db::Company, Lines(corvanta::restinc_sql::kFoldRest), {},
+                 Join({Of(Kind::Integer, "doc_com_rest_fold")})});
     q.push_back({"fTirsaRestInc_PgSQLUpdDataInstiintare", Db::Company,
                  Lines(corvanta::restinc_sql::kStampNotice),
                  {Str("pPartener", "Agentia Alfa SRL")},
