@@ -5,7 +5,11 @@
 //    value read, against BM_SearchFloor: the same text through libpq over a table that
 //    holds the rows of view_doc_com_rest_curent (the fastest the view could be read);
 //  - BM_Invoices: the invoices query for the partner with 500 invoices, through TPgQuery.
-// Last line: ratio search_vs_floor=<dataset / floor> invoices_ms=<one invoices query>.
+// Both with collections written on 1% of the documents since the last fold, so that the view
+// works those documents out afresh, as after other programs wrote between two searches; then
+// both again once folded (BM_SearchFolded, BM_InvoicesFolded).
+// Last line: ratio search_vs_floor=<dataset / floor> invoices_ms=<one invoices query>, with the
+// pending documents; the line before gives the same once folded.
 #include "platform/data/PgQuery.h"
 #include "receivables/u_fTirsaRestIncSql.h"
 #include "bench/common/RatioReporter.h"
@@ -30,6 +34,9 @@ namespace {
 
 const char* const kBigPartner = "Partener 000001";
 constexpr int kBigPartnerInvoices = 500;
+
+const char* const kFold =
+    "do $$ begin perform doc_com_rest_fold(); exception when undefined_function then null; end $$";
 
 int Documents() {
     const char* n = std::getenv("CORVANTA_BENCH_DOCUMENTS");
@@ -59,15 +66,22 @@ struct Fixture {
         if (!fill.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " AGENCY_FILL_SQL);
         db.exec(fill.readAll().toStdString());
         db.exec("select bench_fill_agency(" + std::to_string(Documents()) + ")");
+        db.exec(kFold);  // the filling into the stored rows, as the import's fold does
         Vacuum();
+        // Written by another program since the last search: 1% of the documents.
+        db.exec("insert into incasare (doc_com_id, val_mon, nr_doc_incasare)\n"
+                "select id, 1, 'OP-LATE' from doc_com where id % 100 = 42");
         // The floor: the view's rows as a table of the same name, found first on the floor's
         // connection.
         db.exec("create schema floor;"
                 "create table floor.view_doc_com_rest_curent as select * from public.view_doc_com_rest_curent;"
                 "analyze floor.view_doc_com_rest_curent");
         partners = std::stoi(db.scalar("select count(*) from partener"));
-        std::printf("documents=%s open=%s partners=%d\n", db.scalar("select count(*) from doc_com").c_str(),
-                    db.scalar("select count(*) from floor.view_doc_com_rest_curent").c_str(), partners);
+        std::printf("documents=%s open=%s partners=%d pending=%s\n", db.scalar("select count(*) from doc_com").c_str(),
+                    db.scalar("select count(*) from floor.view_doc_com_rest_curent").c_str(), partners,
+                    db.scalar("select count(*) from pg_class where relname = 'doc_com_rest_pending'") == "1"
+                        ? db.scalar("select count(*) from doc_com_rest_pending").c_str()
+                        : "none");
     }
 };
 
@@ -136,6 +150,14 @@ void BM_SearchFloor(benchmark::State& state) {
     }
 }
 
+// Folds the pending documents, where the objects fold (earlier versions had no fold).
+void Fold() { fixture->db.exec(kFold); }
+
+void BM_SearchFolded(benchmark::State& state) {
+    Fold();
+    BM_SearchDataset(state);
+}
+
 void BM_Invoices(benchmark::State& state) {
     DatasetQuery d(corvanta::restinc_sql::kInvoices);
     d.q.ParamByName(QStringLiteral("partener")).SetAsString(QString::fromLatin1(kBigPartner));
@@ -149,9 +171,13 @@ void BM_Invoices(benchmark::State& state) {
     }
 }
 
+void BM_InvoicesFolded(benchmark::State& state) { BM_Invoices(state); }
+
 BENCHMARK(BM_SearchFloor)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_SearchDataset)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_Invoices)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_SearchFolded)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_InvoicesFolded)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
@@ -165,6 +191,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     fixture = nullptr;
     const auto& ms = reporter.timeMs;
+    std::printf("folded search_vs_floor=%.3f invoices_ms=%.1f\n",
+                ms.at("BM_SearchFolded/iterations:15") / ms.at("BM_SearchFloor/iterations:15"),
+                ms.at("BM_InvoicesFolded/iterations:30"));
     std::printf("ratio search_vs_floor=%.3f invoices_ms=%.1f\n",
                 ms.at("BM_SearchDataset/iterations:15") / ms.at("BM_SearchFloor/iterations:15"),
                 ms.at("BM_Invoices/iterations:30"));

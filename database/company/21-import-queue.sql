@@ -47,9 +47,14 @@ declare
     v_el     jsonb;
     v_bune   jsonb := '[]';
 begin
+    -- Taken among U+E000 .. U+E999, whose escapes differ in the case of their "e" only: each
+    -- test reads the body where it is, never a copy of it.
     select array_agg(c.cp order by c.cp) into v_libere
-    from (select cp from generate_series(57344, 63743) as cp
-          where strpos(presponse, chr(cp)) = 0 and strpos(lower(presponse), '\u' || to_hex(cp)) = 0
+    from (select cp from generate_series(57344, 59801) as cp
+          where to_hex(cp) ~ '^e[0-9]{3}$'
+            and strpos(presponse, chr(cp)) = 0
+            and strpos(presponse, '\u' || to_hex(cp)) = 0
+            and strpos(presponse, '\uE' || substr(to_hex(cp), 2)) = 0
           limit 2) as c;
     if coalesce(cardinality(v_libere), 0) < 2 then
         return null;

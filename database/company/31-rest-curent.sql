@@ -65,38 +65,64 @@ create index if not exists doc_com_rest_pending_all on doc_com_rest_pending ((tr
 grant insert on doc_com_rest_pending to public;
 
 -- The stored rows that are out of date: the pending documents, and the documents credited
--- by pending credit notes (a collection on a credit note changes the document it credits).
-create or replace view doc_com_rest_pending_root as
-select p.id_doc_com
-from doc_com_rest_pending p
-where p.id_doc_com is not null
-union all
-select d.doc_com_storno_id
-from doc_com_rest_pending p
-join doc_com d on d.id = p.id_doc_com
-where d.doc_com_storno_id is not null;
+-- by pending credit notes (a collection on a credit note changes the document it credits);
+-- after a truncation not yet folded, every document and every stored row. A function, so that
+-- the plans of the queries over the view count on a few pending documents, whatever the
+-- statistics of a list that fills and empties faster than they follow it say.
+create or replace function doc_com_rest_pending_roots()
+returns setof int4
+language plpgsql
+stable
+rows 100
+as $$
+begin
+    return query
+    select p.id_doc_com
+    from doc_com_rest_pending p
+    where p.id_doc_com is not null
+    union
+    select n.doc_com_storno_id
+    from doc_com_rest_pending p
+    cross join lateral (select d.doc_com_storno_id
+                        from doc_com d
+                        where d.id = p.id_doc_com and d.doc_com_storno_id is not null
+                        offset 0) as n  -- through the key, however many credit notes there are
+    union
+    select d.id
+    from doc_com d
+    where exists (select 1 from doc_com_rest_pending a where a.id_doc_com is null)
+    union
+    select c.id_doc_com
+    from doc_com_rest_curent c
+    where exists (select 1 from doc_com_rest_pending a where a.id_doc_com is null);
+end $$;
 
 -- Documents with an amount still to be collected, credit notes folded into the documents
--- they credit: the stored rows of the documents written since before the last fold, and the
--- others worked out from the documents and collections as the reader sees them (all of them
--- after a truncation not yet folded).
+-- they credit: the stored rows of the documents not written since the last fold, and the
+-- others worked out from the documents and collections as the reader sees them, one by one
+-- through their keys (offset 0 keeps that shape).
 create or replace view view_doc_com_rest_curent as
+with pending as materialized (  -- worked out once for both parts
+    select r.id_doc_com from doc_com_rest_pending_roots() as r(id_doc_com)
+)
 select c.partener, c.data_scadenta, c.moneda, c.data_doc, c.tip_doc, c.nr_doc, c.val_mon, c.rest_mon_com, c.curs,
        c.com_int, c.urm_incasare, c.emitent, c.id_doc_com
 from doc_com_rest_curent c
-where not exists (select 1 from doc_com_rest_pending_root r where r.id_doc_com = c.id_doc_com)
-  and not exists (select 1 from doc_com_rest_pending a where a.id_doc_com is null)
+where not exists (select 1 from pending p where p.id_doc_com = c.id_doc_com)
 union all
 select k.partener, k.data_scadenta, k.moneda, k.data_doc, k.tip_doc, k.nr_doc, k.val_mon, k.rest_mon_com, k.curs,
        k.com_int, k.urm_incasare, k.emitent, k.id_doc_com
-from doc_com_rest_calcul k
-where k.id_doc_com in (select r.id_doc_com from doc_com_rest_pending_root r)
-  and not exists (select 1 from doc_com_rest_pending a where a.id_doc_com is null)
-union all
-select k.partener, k.data_scadenta, k.moneda, k.data_doc, k.tip_doc, k.nr_doc, k.val_mon, k.rest_mon_com, k.curs,
-       k.com_int, k.urm_incasare, k.emitent, k.id_doc_com
-from doc_com_rest_calcul k
-where exists (select 1 from doc_com_rest_pending a where a.id_doc_com is null);
+from pending p
+cross join lateral (
+    select n.*
+    from doc_com_rest_calcul n
+    where n.id_doc_com = p.id_doc_com
+    offset 0
+) as k;
+
+set client_min_messages = warning;  -- "does not exist, skipping" is the usual case
+drop view if exists doc_com_rest_pending_root;
+reset client_min_messages;
 
 -- Moves the pending documents into the stored rows. One statement, so one snapshot: it
 -- removes exactly the pending rows it sees and stores the documents as that same snapshot
@@ -166,6 +192,9 @@ begin
                    excluded.urm_incasare, excluded.emitent)
     )
     select count(*) into v_n from root;
+    -- A large fold (an import, a first filling) leaves the planner's view of the stored rows
+    -- out of date: the receivables list reads them by partner next.
+    perform o_corvanta_analizeaza('doc_com_rest_curent', v_n, '{id_doc_com, partener}');
     return v_n;
 end $$;
 

@@ -9,10 +9,12 @@
 
 -- The list member of a reply: presponse must be a JSON object whose member pmembru is an
 -- array. Anything else fails the whole call, so nothing of a broken reply is stored. A reply
--- that is JSON but holds text the database cannot store loses only the documents holding it:
--- each becomes its error row (kind ptip_doc, id from pcamp_id; 21-import-queue.sql).
+-- that is JSON but holds text the database cannot store (\u0000: 22P05; half of a surrogate
+-- pair: 22P02 on a reply that has such an escape) loses only the documents holding it: each
+-- becomes its error row (kind ptip_doc, id from pcamp_id; 21-import-queue.sql). A reply larger
+-- than the database can hold as one value fails with SQLSTATE 54000 and a message that says so.
 create or replace function o_corvanta_json_lista(presponse text, pfunctie text, pmembru text,
-                                      pcamp_id text default null, ptip_doc text default null)
+                                                 pcamp_id text default null, ptip_doc text default null)
 returns jsonb
 language plpgsql as $$
 declare
@@ -25,17 +27,28 @@ begin
     end if;
     begin
         v_doc := presponse::jsonb;
-    exception when others then
-        if ptip_doc is not null then
-            v_lista := o_corvanta_json_lista_stocabila(presponse, pmembru, pcamp_id, ptip_doc);
-            if v_lista is not null then
-                return v_lista;
+    exception
+        when untranslatable_character or invalid_text_representation then
+            -- strpos reads the body where it is; the escapes of a surrogate all begin so.
+            if ptip_doc is not null
+               and (sqlstate = '22P05' or strpos(presponse, '\ud') > 0 or strpos(presponse, '\uD') > 0) then
+                v_lista := o_corvanta_json_lista_stocabila(presponse, pmembru, pcamp_id, ptip_doc);
+                if v_lista is not null then
+                    return v_lista;
+                end if;
             end if;
-        end if;
-        -- The detail quotes the bad token: keep it short, a reply can be huge.
-        get stacked diagnostics v_detail = pg_exception_detail;
-        raise exception '%: raspunsul nu este JSON valid (%)', pfunctie,
-            left(coalesce(nullif(v_detail, ''), sqlerrm), 120);
+            -- The detail quotes the bad token: keep it short, a reply can be huge.
+            get stacked diagnostics v_detail = pg_exception_detail;
+            raise exception '%: raspunsul nu este JSON valid (%)', pfunctie,
+                left(coalesce(nullif(v_detail, ''), sqlerrm), 120);
+        when program_limit_exceeded or out_of_memory or internal_error then
+            if sqlstate = 'XX000' and sqlerrm not like 'invalid memory alloc request size%' then
+                raise;
+            end if;
+            raise exception using
+                errcode = 'program_limit_exceeded',
+                message = format('%s: raspunsul are %s MB si depaseste ce poate primi baza de date intr-un apel (%s)',
+                                 pfunctie, octet_length(presponse) / 1048576, sqlerrm);
     end;
     if jsonb_typeof(v_doc) is distinct from 'object'
        or jsonb_typeof(v_doc -> pmembru) is distinct from 'array' then

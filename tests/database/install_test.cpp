@@ -65,11 +65,11 @@ TEST_F(InstallCommand, MakesTheObjectsOnADatabaseWithoutThemAndFillsTheStoredRow
     // The agency's database before the program: its documents and collections, none of the
     // program's objects.
     s.exec("set client_min_messages = warning;\n"
-           "drop view view_doc_com_rest_curent, doc_com_rest_pending_root, doc_com_rest_calcul;\n"
+           "drop view view_doc_com_rest_curent, doc_com_rest_calcul;\n"
            "drop table doc_com_rest_curent, doc_com_rest_pending;\n"
            "drop function doc_com_rest_after_doc_com, doc_com_rest_after_incasare, doc_com_rest_after_truncate,\n"
            "              doc_com_check_storno, doc_com_check_stornat cascade;\n"
-           "drop function doc_com_rest_fold, doc_com_rest_fill, o_corvanta_scrie_factC;");
+           "drop function doc_com_rest_fold, doc_com_rest_fill, doc_com_rest_pending_roots, o_corvanta_scrie_factC;");
     ASSERT_EQ(install(), 0);
     expectFilled();
     const std::string once = state();
