@@ -64,6 +64,11 @@ create index if not exists doc_com_rest_pending_all on doc_com_rest_pending ((tr
 -- Every role that writes documents or collections adds its rows here through the triggers.
 grant insert on doc_com_rest_pending to public;
 
+-- The credit notes by their own id, with the document each credits: which pending documents
+-- are credit notes is read from this small index alone.
+create index if not exists doc_com_storno_de on doc_com (id) include (doc_com_storno_id)
+    where doc_com_storno_id is not null;
+
 -- The stored rows that are out of date: the pending documents, and the documents credited
 -- by pending credit notes (a collection on a credit note changes the document it credits);
 -- after a truncation not yet folded, every document and every stored row. A function, so that
@@ -81,12 +86,10 @@ begin
     from doc_com_rest_pending p
     where p.id_doc_com is not null
     union
-    select n.doc_com_storno_id
+    select d.doc_com_storno_id
     from doc_com_rest_pending p
-    cross join lateral (select d.doc_com_storno_id
-                        from doc_com d
-                        where d.id = p.id_doc_com and d.doc_com_storno_id is not null
-                        offset 0) as n  -- through the key, however many credit notes there are
+    join doc_com d on d.id = p.id_doc_com
+    where d.doc_com_storno_id is not null
     union
     select d.id
     from doc_com d
@@ -99,8 +102,7 @@ end $$;
 
 -- Documents with an amount still to be collected, credit notes folded into the documents
 -- they credit: the stored rows of the documents not written since the last fold, and the
--- others worked out from the documents and collections as the reader sees them, one by one
--- through their keys (offset 0 keeps that shape).
+-- others worked out from the documents and collections as the reader sees them.
 create or replace view view_doc_com_rest_curent as
 with pending as materialized (  -- worked out once for both parts
     select r.id_doc_com from doc_com_rest_pending_roots() as r(id_doc_com)
@@ -112,13 +114,8 @@ where not exists (select 1 from pending p where p.id_doc_com = c.id_doc_com)
 union all
 select k.partener, k.data_scadenta, k.moneda, k.data_doc, k.tip_doc, k.nr_doc, k.val_mon, k.rest_mon_com, k.curs,
        k.com_int, k.urm_incasare, k.emitent, k.id_doc_com
-from pending p
-cross join lateral (
-    select n.*
-    from doc_com_rest_calcul n
-    where n.id_doc_com = p.id_doc_com
-    offset 0
-) as k;
+from doc_com_rest_calcul k
+where k.id_doc_com in (select p.id_doc_com from pending p);
 
 set client_min_messages = warning;  -- "does not exist, skipping" is the usual case
 drop view if exists doc_com_rest_pending_root;
