@@ -78,7 +78,7 @@ language sql stable as $$
           from (select t.id, t.invoice_no, t.invoice_date, t.due_date, t.agency_id, upper(t.currency) as moneda,
                        case when upper(t.currency) = 'RON' then 1 else round(t.exchange_rate, 4) end as curs,
                        round(t.amount, 2) as val_mon, a.id as agentie, p.partener, d.id as doc_id, ci.com_int,
-                       case when d.moneda is distinct from upper(t.currency)
+                       case when d.id is not null and d.moneda is distinct from upper(t.currency)
                                  and (exists (select 1 from incasare i where i.doc_com_id = d.id)
                                       or exists (select 1 from doc_com s where s.doc_com_storno_id = d.id))
                             then d.moneda end as moneda_veche
@@ -290,7 +290,6 @@ begin
             tara_destinatie = excluded.tara_destinatie, descriere = excluded.descriere
         where (com_int.data_incep, com_int.data_sf, com_int.tara_destinatie, com_int.descriere)
               is distinct from (excluded.data_incep, excluded.data_sf, excluded.tara_destinatie, excluded.descriere);
-    perform doc_com_rest_fold();  -- the run's documents into the stored remaining amounts
     return v_n;
 end $$;
 
@@ -369,6 +368,7 @@ begin
     where e.tip_doc = 'FactCI rosu'
       and not e.id_doc = any(v_ids)
       and exists (select 1 from doc_com d where d.tirsa_other_doc_id = e.id_doc);
+    -- The credit notes are the run's last step: its documents into the stored remaining amounts.
     perform doc_com_rest_fold();
     return v_n;
 end $$;
