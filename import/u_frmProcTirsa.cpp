@@ -4,6 +4,7 @@
 #include "import/u_dmTirsa.h"
 #include "shell/u_dmCon.h"
 
+#include "platform/data/DB.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ReplyQuote.h"
 
@@ -111,7 +112,7 @@ void TfrmProcTirsa::GetInvoices(TDateTime pDataIncep, TDateTime pDataSf) {
     vJsonFact = RESTResponse1->Content();
 
     o_corvanta_get_invoices->ParamByName(QStringLiteral("pemitent")).SetAsString(dmCon->glUser);
-    callWithResponse(o_corvanta_get_invoices, vJsonFact);
+    callWithResponse(o_corvanta_get_invoices, vJsonFact, pDataIncep, pDataSf);
     callWithUser(o_corvanta_scrie_factC);
 }
 
@@ -122,7 +123,7 @@ void TfrmProcTirsa::GetOtherDocuments(TDateTime pDataIncep, TDateTime pDataSf) {
     RESTRequest1->Params.AddFormField(QStringLiteral("EndDate"), dateText(pDataSf));
     executeDataCall();
 
-    callWithResponse(o_corvanta_get_other_doc, RESTResponse1->Content());
+    callWithResponse(o_corvanta_get_other_doc, RESTResponse1->Content(), pDataIncep, pDataSf);
     callWithUser(o_corvanta_scrie_factC_Rosu);
 }
 
@@ -157,6 +158,17 @@ void TfrmProcTirsa::callWithResponse(TPgStoredProc* function, const QString& bod
     // A reply can be large: the parameter lets go of it once the call is over.
     const auto release = qScopeGuard([&response] { response.Clear(); });
     function->ExecProc();
+}
+
+void TfrmProcTirsa::callWithResponse(TPgStoredProc* function, const QString& body, TDateTime pDataIncep,
+                                     TDateTime pDataSf) {
+    try {
+        callWithResponse(function, body);
+    } catch (const EDatabaseError& e) {
+        if (e.SqlState() != QLatin1String("54000")) throw;
+        throw Exception(e.Message() + QStringLiteral(". Scurtati perioada importului, acum ") + DateToStr(pDataIncep) +
+                        QStringLiteral(" - ") + DateToStr(pDataSf) + QStringLiteral(", si importati pe rand perioadele mai scurte"));
+    }
 }
 
 void TfrmProcTirsa::callWithUser(TPgStoredProc* function) {

@@ -49,6 +49,9 @@ private:
     // Sends the request and fails unless the reply has status 200.
     void executeDataCall();
     void callWithResponse(TPgStoredProc* function, const QString& body);
+    // The same for a reply of the period pDataIncep .. pDataSf: a reply too large for the
+    // database (SQLSTATE 54000) fails with a message that names the period to shorten.
+    void callWithResponse(TPgStoredProc* function, const QString& body, TDateTime pDataIncep, TDateTime pDataSf);
     void callWithUser(TPgStoredProc* function);
 
     std::unique_ptr<Components> components_;

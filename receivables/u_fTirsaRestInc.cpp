@@ -39,6 +39,7 @@ TfTirsaRestInc::TfTirsaRestInc()
       partnersSource_(std::make_unique<TPgDataSource>()),
       invoicesQuery_(std::make_unique<TPgQuery>()),
       invoicesSource_(std::make_unique<TPgDataSource>()),
+      foldStatement_(std::make_unique<TPgSQL>()),
       stampStatement_(std::make_unique<TPgSQL>()),
       journal_(std::make_unique<TFDMemTable>()),
       journalSource_(std::make_unique<TDataSource>()) {
@@ -173,6 +174,7 @@ void TfTirsaRestInc::ButtonCautaClick() {
     dsRestDeIncasat->Active() ? dsRestDeIncasat->Refresh() : dsRestDeIncasat->Open();
     dsPartRestInc->Active() ? dsPartRestInc->Refresh() : dsPartRestInc->Open();
     cxGrid1DBTableView1->DataController()->Groups()->FullExpand();
+    PgSQLFoldRest->Execute();
 }
 
 void TfTirsaRestInc::Button4Click() {

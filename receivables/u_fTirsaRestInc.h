@@ -152,6 +152,9 @@ public:
     TField* dsRestDeIncasatcountry_name = nullptr;
     TField* dsRestDeIncasatnr_zile_scadenta_intirz = nullptr;
 
+    // Folds the documents written since the last fold once a search has read them.
+    TPgSQL* PgSQLFoldRest = nullptr;
+
     // Stamps a partner's last-notice date with the server's current date (pPartener).
     TPgSQL* PgSQLUpdDataInstiintare = nullptr;
 
@@ -199,6 +202,7 @@ private:
     std::unique_ptr<TPgDataSource> partnersSource_;
     std::unique_ptr<TPgQuery> invoicesQuery_;
     std::unique_ptr<TPgDataSource> invoicesSource_;
+    std::unique_ptr<TPgSQL> foldStatement_;
     std::unique_ptr<TPgSQL> stampStatement_;
     std::unique_ptr<TFDMemTable> journal_;
     std::unique_ptr<TDataSource> journalSource_;

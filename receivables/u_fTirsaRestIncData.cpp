@@ -77,6 +77,11 @@ void TfTirsaRestInc::createQueries() {
     dsouRestDeIncasat->Name = QStringLiteral("dsouRestDeIncasat");
     dsouRestDeIncasat->SetDataSet(dsRestDeIncasat);
 
+    PgSQLFoldRest = foldStatement_.get();
+    PgSQLFoldRest->Name = QStringLiteral("PgSQLFoldRest");
+    PgSQLFoldRest->Connection = dmCon->conDalmor;
+    PgSQLFoldRest->SetSQL(corvanta::sqlLines(corvanta::restinc_sql::kFoldRest));
+
     PgSQLUpdDataInstiintare = stampStatement_.get();
     PgSQLUpdDataInstiintare->Name = QStringLiteral("PgSQLUpdDataInstiintare");
     PgSQLUpdDataInstiintare->Connection = dmCon->conDalmor;

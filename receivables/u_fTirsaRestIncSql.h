@@ -111,6 +111,13 @@ inline constexpr auto kInvoices = std::to_array<const char*>({
         ";"
 });
 
+// After a search: the documents written since the last fold into the stored remaining
+// amounts, unless another session is folding (it never waits).
+inline constexpr auto kFoldRest = std::to_array<const char*>({
+        "select doc_com_rest_fold()",
+        ";"
+});
+
 // Notes the day of the last payment notice sent to a partner.
 inline constexpr auto kStampNotice = std::to_array<const char*>({
         "update partener set data_email_instiintare_plata = current_date",

@@ -4,7 +4,7 @@
 
 -- One row per user. operator_parola holds the password as typed, or its SHA-256 hex
 -- (64 lower-case digits) when the company's directory row says 'HashSHA2'.
-create table emitent (
+create table if not exists emitent (
     emitent                      varchar(50)  primary key,
     operator_parola              varchar(100) not null,
     eu_punct_lucru               varchar(50),
@@ -75,15 +75,15 @@ create table emitent (
 );
 
 -- Applications of the business system; the program finds itself by its title, in any case.
-create table aplicatie_mob (
+create table if not exists aplicatie_mob (
     aplicatie_mob varchar(50) primary key,
     activ         boolean not null default false,
     obs           text
 );
-create unique index aplicatie_mob_lower_key on aplicatie_mob (lower(aplicatie_mob));
+create unique index if not exists aplicatie_mob_lower_key on aplicatie_mob (lower(aplicatie_mob));
 
 -- Which user may use which application, and in which role.
-create table aplicatie_mob_emitent (
+create table if not exists aplicatie_mob_emitent (
     emitent       varchar(50) not null references emitent on update cascade on delete cascade,
     aplicatie_mob varchar(50) not null references aplicatie_mob on update cascade on delete cascade,
     rol           text,
@@ -91,7 +91,7 @@ create table aplicatie_mob_emitent (
 );
 
 -- The company's own record: exactly one row (the key admits only true).
-create table eu (
+create table if not exists eu (
     unic                            boolean primary key default true check (unic),
     jas_ip                          text,   -- report server, host:port
     jas_ip_ext                      text,

@@ -25,7 +25,7 @@ reset client_min_messages;
 
 -- Waits for the company's import lock and keeps it to the end of the transaction. Returns
 -- true, so that a function can take it in its first declaration.
-create function o_corvanta_import_lock()
+create or replace function o_corvanta_import_lock()
 returns boolean
 language sql volatile as $$
     select true from pg_advisory_xact_lock(hashtext('o_corvanta_import'))
@@ -35,7 +35,7 @@ $$;
 -- escape \u0000, or half of a surrogate pair without its other half): the documents without
 -- such text, in their order; each of the others becomes its error row (kind ptip_doc, the id
 -- read from its member pcamp_id). Null when even so the reply is not an object with that list.
-create function o_corvanta_json_lista_stocabila(presponse text, pmembru text, pcamp_id text, ptip_doc text)
+create or replace function o_corvanta_json_lista_stocabila(presponse text, pmembru text, pcamp_id text, ptip_doc text)
 returns jsonb
 language plpgsql as $$
 declare
@@ -47,9 +47,14 @@ declare
     v_el     jsonb;
     v_bune   jsonb := '[]';
 begin
+    -- Taken among U+E000 .. U+E999, whose escapes differ in the case of their "e" only: each
+    -- test reads the body where it is, never a copy of it.
     select array_agg(c.cp order by c.cp) into v_libere
-    from (select cp from generate_series(57344, 63743) as cp
-          where strpos(presponse, chr(cp)) = 0 and strpos(lower(presponse), '\u' || to_hex(cp)) = 0
+    from (select cp from generate_series(57344, 59801) as cp
+          where to_hex(cp) ~ '^e[0-9]{3}$'
+            and strpos(presponse, chr(cp)) = 0
+            and strpos(presponse, '\u' || to_hex(cp)) = 0
+            and strpos(presponse, '\uE' || substr(to_hex(cp), 2)) = 0
           limit 2) as c;
     if coalesce(cardinality(v_libere), 0) < 2 then
         return null;

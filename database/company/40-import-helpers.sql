@@ -9,10 +9,12 @@
 
 -- The list member of a reply: presponse must be a JSON object whose member pmembru is an
 -- array. Anything else fails the whole call, so nothing of a broken reply is stored. A reply
--- that is JSON but holds text the database cannot store loses only the documents holding it:
--- each becomes its error row (kind ptip_doc, id from pcamp_id; 21-import-queue.sql).
-create function o_corvanta_json_lista(presponse text, pfunctie text, pmembru text,
-                                      pcamp_id text default null, ptip_doc text default null)
+-- that is JSON but holds text the database cannot store (\u0000: 22P05; half of a surrogate
+-- pair: 22P02 on a reply that has such an escape) loses only the documents holding it: each
+-- becomes its error row (kind ptip_doc, id from pcamp_id; 21-import-queue.sql). A reply larger
+-- than the database can hold as one value fails with SQLSTATE 54000 and a message that says so.
+create or replace function o_corvanta_json_lista(presponse text, pfunctie text, pmembru text,
+                                                 pcamp_id text default null, ptip_doc text default null)
 returns jsonb
 language plpgsql as $$
 declare
@@ -25,17 +27,28 @@ begin
     end if;
     begin
         v_doc := presponse::jsonb;
-    exception when others then
-        if ptip_doc is not null then
-            v_lista := o_corvanta_json_lista_stocabila(presponse, pmembru, pcamp_id, ptip_doc);
-            if v_lista is not null then
-                return v_lista;
+    exception
+        when untranslatable_character or invalid_text_representation then
+            -- strpos reads the body where it is; the escapes of a surrogate all begin so.
+            if ptip_doc is not null
+               and (sqlstate = '22P05' or strpos(presponse, '\ud') > 0 or strpos(presponse, '\uD') > 0) then
+                v_lista := o_corvanta_json_lista_stocabila(presponse, pmembru, pcamp_id, ptip_doc);
+                if v_lista is not null then
+                    return v_lista;
+                end if;
             end if;
-        end if;
-        -- The detail quotes the bad token: keep it short, a reply can be huge.
-        get stacked diagnostics v_detail = pg_exception_detail;
-        raise exception '%: raspunsul nu este JSON valid (%)', pfunctie,
-            left(coalesce(nullif(v_detail, ''), sqlerrm), 120);
+            -- The detail quotes the bad token: keep it short, a reply can be huge.
+            get stacked diagnostics v_detail = pg_exception_detail;
+            raise exception '%: raspunsul nu este JSON valid (%)', pfunctie,
+                left(coalesce(nullif(v_detail, ''), sqlerrm), 120);
+        when program_limit_exceeded or out_of_memory or internal_error then
+            if sqlstate = 'XX000' and sqlerrm not like 'invalid memory alloc request size%' then
+                raise;
+            end if;
+            raise exception using
+                errcode = 'program_limit_exceeded',
+                message = format('%s: raspunsul are %s MB si depaseste ce poate primi baza de date intr-un apel (%s)',
+                                 pfunctie, octet_length(presponse) / 1048576, sqlerrm);
     end;
     if jsonb_typeof(v_doc) is distinct from 'object'
        or jsonb_typeof(v_doc -> pmembru) is distinct from 'array' then
@@ -46,7 +59,7 @@ begin
 end $$;
 
 -- A short quotation of a value from the platform for a message ("-" for none).
-create function o_corvanta_citat(pval text)
+create or replace function o_corvanta_citat(pval text)
 returns text
 language sql immutable as $$
     select case when pval is null then '-'
@@ -56,7 +69,7 @@ $$;
 
 -- The platform id of a document (member pcamp, an integer): raises a readable message
 -- when the element is not an object or the id is missing or not a 32-bit integer.
-create function o_corvanta_json_id(pdoc jsonb, pcamp text)
+create or replace function o_corvanta_json_id(pdoc jsonb, pcamp text)
 returns int4
 language plpgsql immutable as $$
 declare
@@ -77,7 +90,7 @@ begin
 end $$;
 
 -- Raises a readable message for the first member of pcampuri that is missing or null.
-create function o_corvanta_json_cere(pdoc jsonb, pcampuri text[])
+create or replace function o_corvanta_json_cere(pdoc jsonb, pcampuri text[])
 returns void
 language plpgsql immutable as $$
 declare
@@ -93,7 +106,7 @@ end $$;
 -- A detail list of a document: null when the member is absent (the stored list is then
 -- kept), the array itself otherwise; raises when it is neither an array nor null, or when
 -- one of its elements is not an object with an id.
-create function o_corvanta_json_detalii(pdoc jsonb, pmembru text)
+create or replace function o_corvanta_json_detalii(pdoc jsonb, pmembru text)
 returns jsonb
 language plpgsql immutable as $$
 declare
@@ -124,7 +137,7 @@ end $$;
 -- The first member of pdoc whose value does not convert to its type, as a message; null
 -- when every listed member converts. pcampuri holds 'member:type' with type int4, numeric,
 -- date or bool (text members always convert and need not be listed).
-create function o_corvanta_camp_eronat(pdoc jsonb, pcampuri text[])
+create or replace function o_corvanta_camp_eronat(pdoc jsonb, pcampuri text[])
 returns text
 language plpgsql immutable as $$
 declare
@@ -160,7 +173,7 @@ begin
 end $$;
 
 -- The same over every element of a detail list, naming the element.
-create function o_corvanta_camp_eronat_lista(plista jsonb, pmembru text, pcampuri text[])
+create or replace function o_corvanta_camp_eronat_lista(plista jsonb, pmembru text, pcampuri text[])
 returns text
 language plpgsql immutable as $$
 declare
@@ -183,7 +196,7 @@ end $$;
 -- Records that a document could not be taken. A document keeps one error of a kind: a new
 -- one replaces the old (for a document without a readable id: the same message). The keys
 -- are in 21-import-queue.sql.
-create function o_corvanta_err(pid_doc int4, ptip_doc text, perr_msg text)
+create or replace function o_corvanta_err(pid_doc int4, ptip_doc text, perr_msg text)
 returns void
 language sql as $$
     insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg)
@@ -195,7 +208,7 @@ language sql as $$
 $$;
 
 -- A document that was taken has no error of that kind any more.
-create function o_corvanta_err_sterge(pid_doc int4, ptip_doc text)
+create or replace function o_corvanta_err_sterge(pid_doc int4, ptip_doc text)
 returns void
 language sql as $$
     delete from tirsa_ins_doc_err where tip_doc = ptip_doc and id_doc = pid_doc;
@@ -203,7 +216,7 @@ $$;
 
 -- The same for many documents of a kind at once: each of pids loses its errors of the kind
 -- and, when pmsgs has a message at its place, gets that one. The ids are distinct and not null.
-create function o_corvanta_err_toate(pids int4[], ptip_doc text, pmsgs text[] default null)
+create or replace function o_corvanta_err_toate(pids int4[], ptip_doc text, pmsgs text[] default null)
 returns void
 language sql as $$
     delete from tirsa_ins_doc_err e
@@ -221,41 +234,41 @@ $$;
 -- its type. A value in any other form (a number written as a string, a date that is not a
 -- day) sends its document the careful way, one by one, where storing it decides. They raise
 -- nothing and are inlined into the queries that check whole replies at once.
-create function o_corvanta_ok_numeric(v jsonb)
+create or replace function o_corvanta_ok_numeric(v jsonb)
 returns boolean
 language sql immutable as $$
     select coalesce(jsonb_typeof(v) in ('number', 'null'), true)
 $$;
 
-create function o_corvanta_ok_bool(v jsonb)
+create or replace function o_corvanta_ok_bool(v jsonb)
 returns boolean
 language sql immutable as $$
     select coalesce(jsonb_typeof(v) in ('boolean', 'null'), true)
 $$;
 
 -- A detail list: absent, null or an array (its elements are checked on their own).
-create function o_corvanta_ok_lista(v jsonb)
+create or replace function o_corvanta_ok_lista(v jsonb)
 returns boolean
 language sql immutable as $$
     select coalesce(jsonb_typeof(v) in ('array', 'null'), true)
 $$;
 
 -- An id: a JSON integer of 32 bits, written without a fraction (2.0 does not convert).
-create function o_corvanta_ok_id(v jsonb)
+create or replace function o_corvanta_ok_id(v jsonb)
 returns boolean
 language sql immutable as $$
     select coalesce(jsonb_typeof(v) = 'number'
                     and scale(v::numeric) = 0 and v::numeric between -2147483648 and 2147483647, false)
 $$;
 
-create function o_corvanta_ok_int4(v jsonb)
+create or replace function o_corvanta_ok_int4(v jsonb)
 returns boolean
 language sql immutable as $$
     select v is null or jsonb_typeof(v) = 'null' or o_corvanta_ok_id(v)
 $$;
 
 -- A date, as text: pdate_rele lists the texts of the reply that do not convert.
-create function o_corvanta_ok_data(t text, pdate_rele text[])
+create or replace function o_corvanta_ok_data(t text, pdate_rele text[])
 returns boolean
 language sql immutable as $$
     select t is null or not t = any(pdate_rele)
@@ -263,7 +276,7 @@ $$;
 
 -- The id that o_corvanta_json_id reads from v (an integer's text, blanks and sign allowed),
 -- or null when it reads none: documents of one reply with the same id are taken in order.
-create function o_corvanta_cheie_id(v jsonb)
+create or replace function o_corvanta_cheie_id(v jsonb)
 returns int4
 language sql immutable as $$
     select case jsonb_typeof(v)
@@ -276,7 +289,7 @@ language sql immutable as $$
 $$;
 
 -- Which of the date texts pdate (distinct) do not convert to a date.
-create function o_corvanta_date_rele(pdate text[])
+create or replace function o_corvanta_date_rele(pdate text[])
 returns text[]
 language plpgsql stable as $$
 declare
@@ -305,7 +318,7 @@ end $$;
 -- and a plan made for a nearly empty table scans it whole for every row. Only the columns
 -- pcoloane that those statements look rows up by are analysed (the row count comes with
 -- them); only the table's owner may analyse it, for another role the server keeps them.
-create function o_corvanta_analizeaza(ptabel regclass, pnr int8, pcoloane text[])
+create or replace function o_corvanta_analizeaza(ptabel regclass, pnr int8, pcoloane text[])
 returns void
 language plpgsql as $$
 begin
@@ -321,7 +334,7 @@ end $$;
 
 -- Splits the documents 0 .. pn - 1 of a reply's list: those in pune are taken one by one
 -- (puna, in reply order), the others all together (podata).
-create function o_corvanta_imparte(pn int4, pune int4[], out podata int4[], out puna int4[])
+create or replace function o_corvanta_imparte(pn int4, pune int4[], out podata int4[], out puna int4[])
 language sql immutable as $$
     select coalesce(array_agg(g.i order by g.i) filter (where u.i is null), '{}'),
            coalesce(array_agg(g.i order by g.i) filter (where u.i is not null), '{}')
@@ -332,7 +345,7 @@ $$;
 -- The documents of a list whose id (member pcamp, as o_corvanta_json_id reads it) another
 -- document of the list has too: they are taken one by one, in reply order, as the later
 -- one decides what stays.
-create function o_corvanta_id_repetat(plista jsonb, pcamp text)
+create or replace function o_corvanta_id_repetat(plista jsonb, pcamp text)
 returns setof int4
 language sql immutable as $$
     select d.i
@@ -346,7 +359,7 @@ language sql immutable as $$
 $$;
 
 -- The detail list pmembru of document pi of plista when it is an array, else null.
-create function o_corvanta_lista(plista jsonb, pi int4, pmembru text)
+create or replace function o_corvanta_lista(plista jsonb, pi int4, pmembru text)
 returns jsonb
 language sql immutable as $$
     select case when jsonb_typeof(plista #> array[pi::text, pmembru]) = 'array' then plista #> array[pi::text, pmembru] end

@@ -33,7 +33,7 @@
 -- comes from checking each member; when it does not (the quick check of invoices leaves
 -- their details to writing them), a failed writing together is followed by that check and
 -- a second try before every document goes the careful way. Returns how many it stored.
-create function o_corvanta_preia(ptip text, pemitent text, plista jsonb, pune int4[], pverificat boolean)
+create or replace function o_corvanta_preia(ptip text, pemitent text, plista jsonb, pune int4[], pverificat boolean)
 returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
@@ -78,7 +78,7 @@ end $$;
 -- GetAgencies: {"agencies": [{"id": 101, "parentId": 100, "name": "...", "fullName": "...",
 --   "accountNo": "...", "city": "...", "country": "...", "phone": "...", "email": "..."}]}
 -- Required: id. parentId may be null or name an agency not (yet) imported.
-create function o_corvanta_get_agencies(presponse text)
+create or replace function o_corvanta_get_agencies(presponse text)
 returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
@@ -89,7 +89,7 @@ begin
     return o_corvanta_preia('Agency', null, v_lista, array(select o_corvanta_agentii_una_cate_una(v_lista)), true);
 end $$;
 
-create function o_corvanta_agentii_una_cate_una(plista jsonb)
+create or replace function o_corvanta_agentii_una_cate_una(plista jsonb)
 returns setof int4
 language sql immutable as $$
     select i
@@ -102,7 +102,7 @@ language sql immutable as $$
 $$;
 
 -- Writes the agencies at positions ppoz of plista (upserted by their id).
-create function o_corvanta_stocheaza_agentii(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_agentii(plista jsonb, ppoz int4[])
 returns void
 language plpgsql as $$
 begin
@@ -122,7 +122,7 @@ end $$;
 
 -- One agency, the careful way: stored, or the reason it was not recorded. Returns whether
 -- it was stored.
-create function o_corvanta_get_agency(pel jsonb)
+create or replace function o_corvanta_get_agency(pel jsonb)
 returns boolean
 language plpgsql as $$
 declare
@@ -143,7 +143,7 @@ end $$;
 -- GetProviders: {"providers": [{"providerId": 201, "providerCode": "...", "providerName": "...",
 --   "providerType": "...", "accountNo": "...", "accountRef": "..."}]}
 -- Required: providerId.
-create function o_corvanta_get_providers(presponse text)
+create or replace function o_corvanta_get_providers(presponse text)
 returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
@@ -155,7 +155,7 @@ begin
                             true);
 end $$;
 
-create function o_corvanta_furnizori_una_cate_una(plista jsonb)
+create or replace function o_corvanta_furnizori_una_cate_una(plista jsonb)
 returns setof int4
 language sql immutable as $$
     select i
@@ -165,7 +165,7 @@ language sql immutable as $$
     select o_corvanta_id_repetat(plista, 'providerId')
 $$;
 
-create function o_corvanta_stocheaza_furnizori(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_furnizori(plista jsonb, ppoz int4[])
 returns void
 language plpgsql as $$
 begin
@@ -183,7 +183,7 @@ begin
                                  'Provider');
 end $$;
 
-create function o_corvanta_get_provider(pel jsonb)
+create or replace function o_corvanta_get_provider(pel jsonb)
 returns boolean
 language plpgsql as $$
 declare
@@ -206,7 +206,7 @@ end $$;
 -- Required: id, invoiceId (an invoice already imported), documentNo, documentDate,
 -- documentTypeId, amount. The amount is what the document credits, as a positive number.
 -- The credit notes are written afterwards by o_corvanta_scrie_factC_Rosu.
-create function o_corvanta_get_other_doc(presponse text)
+create or replace function o_corvanta_get_other_doc(presponse text)
 returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
@@ -221,7 +221,7 @@ begin
 end $$;
 
 -- The date texts of the documents that do not convert.
-create function o_corvanta_documente_date_rele(plista jsonb)
+create or replace function o_corvanta_documente_date_rele(plista jsonb)
 returns text[]
 language sql stable as $$
     select o_corvanta_date_rele(array(
@@ -231,7 +231,7 @@ language sql stable as $$
         where d is not null))
 $$;
 
-create function o_corvanta_documente_una_cate_una(plista jsonb, pdate_rele text[])
+create or replace function o_corvanta_documente_una_cate_una(plista jsonb, pdate_rele text[])
 returns setof int4
 language sql stable as $$
     select d.i
@@ -254,7 +254,7 @@ $$;
 
 -- Writes the other documents at positions ppoz of plista (upserted by invoice and id); the
 -- credit notes' step reads them next.
-create function o_corvanta_stocheaza_documente(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_documente(plista jsonb, ppoz int4[])
 returns void
 language plpgsql as $$
 begin
@@ -278,7 +278,7 @@ begin
     perform o_corvanta_analizeaza('tirsa_fact_other_doc', cardinality(ppoz), '{invoice_id, id, document_type_id}');
 end $$;
 
-create function o_corvanta_get_document(pel jsonb)
+create or replace function o_corvanta_get_document(pel jsonb)
 returns boolean
 language plpgsql as $$
 declare

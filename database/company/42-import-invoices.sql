@@ -25,7 +25,7 @@
 -- detail. A detail list that is present replaces the stored one; an absent list leaves
 -- it as it is. An invoice is taken whole or not at all. pemitent is the importing user.
 -- The documents are written afterwards by o_corvanta_scrie_factC.
-create function o_corvanta_get_invoices(pemitent text, presponse text)
+create or replace function o_corvanta_get_invoices(pemitent text, presponse text)
 returns int4
 language plpgsql
 set plan_cache_mode = force_generic_plan as $$
@@ -54,7 +54,7 @@ end $$;
 -- The invoices at positions ppoz of plista, written together: none of them may fail. Each
 -- table is analysed once it holds the new rows: the next steps join it, and the invoices taken
 -- one by one after these replace their details by invoice_id.
-create function o_corvanta_stocheaza_facturi(pemitent text, plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_facturi(pemitent text, plista jsonb, ppoz int4[])
 returns void
 language plpgsql as $$
 begin
@@ -71,7 +71,7 @@ end $$;
 
 -- One invoice, the careful way, step by step as the message of a refusal names the first
 -- fault met: stored whole, or the reason it was not recorded. Returns whether it was stored.
-create function o_corvanta_get_invoice(pemitent text, pel jsonb)
+create or replace function o_corvanta_get_invoice(pemitent text, pel jsonb)
 returns boolean
 language plpgsql as $$
 declare
@@ -102,7 +102,7 @@ exception when others then
 end $$;
 
 -- Which member of an invoice or of its details has a value of the wrong type.
-create function o_corvanta_explica_factura(pdoc jsonb)
+create or replace function o_corvanta_explica_factura(pdoc jsonb)
 returns text
 language sql immutable as $$
     select coalesce(
@@ -122,7 +122,7 @@ language sql immutable as $$
 $$;
 
 -- The date texts of the invoices and of their details that do not convert.
-create function o_corvanta_facturi_date_rele(plista jsonb)
+create or replace function o_corvanta_facturi_date_rele(plista jsonb)
 returns text[]
 language sql stable as $$
     select o_corvanta_date_rele(array(
@@ -146,7 +146,7 @@ $$;
 -- each member. Left here: invoices without a required member or with a list that is not one,
 -- and those whose id another invoice has too. The details are left to writing them: a detail
 -- that does not store fails the writing together (see o_corvanta_preia).
-create function o_corvanta_facturi_una_cate_una_rapid(plista jsonb)
+create or replace function o_corvanta_facturi_una_cate_una_rapid(plista jsonb)
 returns setof int4
 language sql stable as $$
     select f.i
@@ -166,7 +166,7 @@ $$;
 -- The invoices that go one by one: see o_corvanta_ok_numeric. Besides its own members, an
 -- invoice's detail lists must hold objects with distinct ids and values that store. Each
 -- member is read once into a column of the inner query and checked there.
-create function o_corvanta_facturi_una_cate_una(plista jsonb, pdate_rele text[])
+create or replace function o_corvanta_facturi_una_cate_una(plista jsonb, pdate_rele text[])
 returns setof int4
 language sql stable as $$
     select f.i
@@ -243,7 +243,7 @@ language sql stable as $$
 $$;
 
 -- The ids of the invoices at positions ppoz of plista that hold the member pmembru.
-create function o_corvanta_facturi_cu(plista jsonb, ppoz int4[], pmembru text)
+create or replace function o_corvanta_facturi_cu(plista jsonb, ppoz int4[], pmembru text)
 returns int4[]
 language sql immutable as $$
     select array(select (plista #>> array[i::text, 'id'])::int4 from unnest(ppoz) as i
@@ -252,7 +252,7 @@ $$;
 
 -- Writing the invoices at positions ppoz of plista, table by table; each returns how many
 -- rows it wrote. An invoice is upserted by its id, with pemitent as the importing user.
-create function o_corvanta_stocheaza_factura(pemitent text, plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_factura(pemitent text, plista jsonb, ppoz int4[])
 returns int8
 language plpgsql as $$
 declare
@@ -278,7 +278,7 @@ end $$;
 
 -- A detail list that an invoice holds replaces the stored one (null: by none); an absent
 -- list leaves it as it is.
-create function o_corvanta_stocheaza_poz(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_poz(plista jsonb, ppoz int4[])
 returns int8
 language plpgsql as $$
 declare
@@ -301,7 +301,7 @@ begin
     return v_n;
 end $$;
 
-create function o_corvanta_stocheaza_rezervari(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_rezervari(plista jsonb, ppoz int4[])
 returns int8
 language plpgsql as $$
 declare
@@ -342,7 +342,7 @@ begin
     return v_n;
 end $$;
 
-create function o_corvanta_stocheaza_achizitii(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_achizitii(plista jsonb, ppoz int4[])
 returns int8
 language plpgsql as $$
 declare
@@ -365,7 +365,7 @@ begin
     return v_n;
 end $$;
 
-create function o_corvanta_stocheaza_poz_achizitii(plista jsonb, ppoz int4[])
+create or replace function o_corvanta_stocheaza_poz_achizitii(plista jsonb, ppoz int4[])
 returns int8
 language plpgsql as $$
 declare

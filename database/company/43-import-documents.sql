@@ -5,7 +5,7 @@
 -- the others are written; it is tried again at the next import.
 
 -- The booking file of an imported invoice that has bookings.
-create function o_corvanta_com_int(pinvoice_id int4)
+create or replace function o_corvanta_com_int(pinvoice_id int4)
 returns varchar(25)
 language sql immutable as $$
     select ('TIRSA-' || pinvoice_id)::varchar(25)
@@ -13,9 +13,15 @@ $$;
 
 -- An imported invoice whose document is missing or out of date, with what its document
 -- would be: the currency upper-cased, the rate rounded (1 for RON), the amount rounded, the
--- agency (agentie) and its partner when they exist, the document (doc_id) when there is one;
+-- agency (agentie) and its partner when they exist, the document (doc_id) when there is one,
+-- its currency (moneda_veche) when it would change although the document has collections or
+-- credit notes, whose amounts are in that currency;
 -- why it cannot be written (eroare, null when it can), and whether it can be written together
 -- with the others (sigura: its error is known, or every value fits its column of doc_com).
+set client_min_messages = warning;  -- the functions that use the types are made again below
+drop type if exists o_corvanta_factc cascade;
+drop type if exists o_corvanta_factc_rosu cascade;
+reset client_min_messages;
 create type o_corvanta_factc as (
     id           int4,
     invoice_no   text,
@@ -29,13 +35,14 @@ create type o_corvanta_factc as (
     partener     varchar(100),
     doc_id       int4,
     com_int      varchar(25),
+    moneda_veche varchar(3),
     eroare       text,
     sigura       boolean
 );
 
 -- Messages name a missing value as "<NULL>", as an exception raised with it would.
-create function o_corvanta_factc_eroare(pagency_id int4, pagentie int4, ppartener text, pinvoice_no text,
-                                        pmoneda text, pcurs numeric)
+create or replace function o_corvanta_factc_eroare(pagency_id int4, pagentie int4, ppartener text, pinvoice_no text,
+                                                   pmoneda text, pcurs numeric, pmoneda_veche text)
 returns text
 language sql immutable as $$
     select case when pagentie is null
@@ -49,20 +56,32 @@ language sql immutable as $$
                 when pcurs is null or pcurs <= 0
                     then format('cursul de schimb al monedei %s lipseste sau nu este pozitiv',
                                 coalesce(pmoneda, '<NULL>'))
+                when pmoneda_veche is not null
+                    then format('moneda documentului nu poate deveni %s: documentul are incasari sau stornari in %s',
+                                pmoneda, pmoneda_veche)
            end
 $$;
 
-create function o_corvanta_facturi_de_scris(pemitent text)
+set client_min_messages = warning;  -- made with six parameters by earlier versions
+drop function if exists o_corvanta_factc_eroare(int4, int4, text, text, text, numeric);
+reset client_min_messages;
+
+create or replace function o_corvanta_facturi_de_scris(pemitent text)
 returns setof o_corvanta_factc
 language sql stable as $$
     select e.*,
            coalesce(e.eroare is not null
                     or (length(pemitent) <= 50 and e.invoice_no is not null and e.invoice_date is not null
                         and e.moneda is not null and e.curs < 1e8 and abs(e.val_mon) < 1e16), false)
-    from (select r.*, o_corvanta_factc_eroare(r.agency_id, r.agentie, r.partener, r.invoice_no, r.moneda, r.curs) as eroare
+    from (select r.*, o_corvanta_factc_eroare(r.agency_id, r.agentie, r.partener, r.invoice_no, r.moneda, r.curs,
+                                              r.moneda_veche) as eroare
           from (select t.id, t.invoice_no, t.invoice_date, t.due_date, t.agency_id, upper(t.currency) as moneda,
                        case when upper(t.currency) = 'RON' then 1 else round(t.exchange_rate, 4) end as curs,
-                       round(t.amount, 2) as val_mon, a.id as agentie, p.partener, d.id as doc_id, ci.com_int
+                       round(t.amount, 2) as val_mon, a.id as agentie, p.partener, d.id as doc_id, ci.com_int,
+                       case when d.id is not null and d.moneda is distinct from upper(t.currency)
+                                 and (exists (select 1 from incasare i where i.doc_com_id = d.id)
+                                      or exists (select 1 from doc_com s where s.doc_com_storno_id = d.id))
+                            then d.moneda end as moneda_veche
                 from tirsa_fact t
                 left join tirsa_agencies a on a.id = t.agency_id
                 left join partener p on p.tirsa_agency_id = t.agency_id
@@ -82,7 +101,7 @@ language sql stable as $$
           offset 0) as e
 $$;
 
-create function o_corvanta_factc_mesaj(f o_corvanta_factc, pmsg text)
+create or replace function o_corvanta_factc_mesaj(f o_corvanta_factc, pmsg text)
 returns text
 language sql immutable as $$
     select case when pmsg is not null
@@ -118,7 +137,7 @@ create type o_corvanta_factc_rosu as (
     sigura        boolean
 );
 
-create function o_corvanta_factc_rosu_eroare(psters boolean, pincasata boolean, pinvoice_id int4, pfact_doc int4,
+create or replace function o_corvanta_factc_rosu_eroare(psters boolean, pincasata boolean, pinvoice_id int4, pfact_doc int4,
                                              pdocument_no text)
 returns text
 language sql immutable as $$
@@ -131,7 +150,7 @@ language sql immutable as $$
            end
 $$;
 
-create function o_corvanta_factc_rosu_mesaj(o o_corvanta_factc_rosu, pmsg text)
+create or replace function o_corvanta_factc_rosu_mesaj(o o_corvanta_factc_rosu, pmsg text)
 returns text
 language sql immutable as $$
     select case when pmsg is not null
@@ -139,7 +158,7 @@ language sql immutable as $$
                             o.invoice_id, pmsg) end
 $$;
 
-create function o_corvanta_facturi_rosu_de_scris(pemitent text)
+create or replace function o_corvanta_facturi_rosu_de_scris(pemitent text)
 returns setof o_corvanta_factc_rosu
 language sql stable as $$
     select e.*,
@@ -173,6 +192,42 @@ language sql stable as $$
           offset 0) as e
 $$;
 
+-- Writes the documents of the invoices pf that have no error: a new document for an invoice
+-- without one, and the changed values into the document of one that has it. The credit notes
+-- of a document that changes partner go with it, in the same statement (the checks of
+-- 30-sales-tables.sql look at both once the statement is over); its currency never changes
+-- while it has credit notes (moneda_veche).
+create or replace function o_corvanta_scrie_factc_documente(pemitent text, pf o_corvanta_factc[])
+returns void
+language plpgsql as $$
+begin
+    insert into doc_com (tip_doc, nr_doc, data_doc, partener, data_scadenta, moneda, curs, val_mon,
+                         com_int, emitent, tirsa_fact_id)
+    select 'FactCI', f.invoice_no, f.invoice_date, f.partener, f.due_date, f.moneda, f.curs, f.val_mon,
+           f.com_int, pemitent, f.id
+    from unnest(pf) as f
+    where f.doc_id is null and f.eroare is null
+    order by f.id;
+    update doc_com d
+    set nr_doc = case when m.factura then (m.f).invoice_no else d.nr_doc end,
+        data_doc = case when m.factura then (m.f).invoice_date else d.data_doc end,
+        partener = (m.f).partener,
+        data_scadenta = case when m.factura then (m.f).due_date else d.data_scadenta end,
+        moneda = case when m.factura then (m.f).moneda else d.moneda end,
+        curs = case when m.factura then (m.f).curs else d.curs end,
+        val_mon = case when m.factura then (m.f).val_mon else d.val_mon end,
+        com_int = case when m.factura then coalesce(d.com_int, (m.f).com_int) else d.com_int end
+    from (select f.doc_id as tinta, true as factura, f
+          from unnest(pf) as f
+          where f.doc_id is not null and f.eroare is null
+          union all
+          select s.id, false, f
+          from unnest(pf) as f
+          join doc_com s on s.doc_com_storno_id = f.doc_id
+          where f.eroare is null and s.partener is distinct from f.partener) as m
+    where d.id = m.tinta;
+end $$;
+
 -- Writes every stored invoice that has no document yet as a 'FactCI' sales document of
 -- the user pemitent, and brings up to date the document of an invoice that the platform
 -- changed. The partner is the one linked to the invoiced agency (partener.tirsa_agency_id).
@@ -182,7 +237,7 @@ $$;
 -- still refuse (not sigura) are written one by one by o_corvanta_scrie_factc_una,
 -- as is every invoice should writing them together fail. Both ways give the same rows and
 -- errors.
-create function o_corvanta_scrie_factC(pemitent text)
+create or replace function o_corvanta_scrie_factC(pemitent text)
 returns int4
 language plpgsql as $$
 declare
@@ -202,19 +257,7 @@ begin
     from o_corvanta_facturi_de_scris(pemitent) as f;
     v_ids := array(select f.id from unnest(v_f || v_una) as f);
     begin
-        insert into doc_com (tip_doc, nr_doc, data_doc, partener, data_scadenta, moneda, curs, val_mon,
-                             com_int, emitent, tirsa_fact_id)
-        select 'FactCI', f.invoice_no, f.invoice_date, f.partener, f.due_date, f.moneda, f.curs, f.val_mon,
-               f.com_int, pemitent, f.id
-        from unnest(v_f) as f
-        where f.doc_id is null and f.eroare is null
-        order by f.id;
-        update doc_com d
-        set nr_doc = f.invoice_no, data_doc = f.invoice_date, partener = f.partener,
-            data_scadenta = f.due_date, moneda = f.moneda, curs = f.curs, val_mon = f.val_mon,
-            com_int = coalesce(d.com_int, f.com_int)
-        from unnest(v_f) as f
-        where d.id = f.doc_id and f.eroare is null;
+        perform o_corvanta_scrie_factc_documente(pemitent, v_f);
         perform o_corvanta_err_toate(array(select f.id from unnest(v_f) as f), 'FactCI',
                                      array(select o_corvanta_factc_mesaj(f, f.eroare)
                                            from unnest(v_f) as f));
@@ -252,25 +295,14 @@ end $$;
 
 -- One invoice, the careful way: its document written, or the reason it was not recorded.
 -- Returns whether it was written.
-create function o_corvanta_scrie_factc_una(pemitent text, f o_corvanta_factc)
+create or replace function o_corvanta_scrie_factc_una(pemitent text, f o_corvanta_factc)
 returns boolean
 language plpgsql as $$
 begin
     if f.eroare is not null then
         raise exception '%', f.eroare;
     end if;
-    if f.doc_id is null then
-        insert into doc_com (tip_doc, nr_doc, data_doc, partener, data_scadenta, moneda, curs, val_mon,
-                             com_int, emitent, tirsa_fact_id)
-        values ('FactCI', f.invoice_no, f.invoice_date, f.partener, f.due_date, f.moneda, f.curs,
-                f.val_mon, f.com_int, pemitent, f.id);
-    else
-        update doc_com
-        set nr_doc = f.invoice_no, data_doc = f.invoice_date, partener = f.partener,
-            data_scadenta = f.due_date, moneda = f.moneda, curs = f.curs, val_mon = f.val_mon,
-            com_int = coalesce(com_int, f.com_int)
-        where id = f.doc_id;
-    end if;
+    perform o_corvanta_scrie_factc_documente(pemitent, array[f]);
     perform o_corvanta_err_sterge(f.id, 'FactCI');
     return true;
 exception when others then
@@ -285,7 +317,7 @@ end $$;
 -- that the platform marks deleted, unless money was collected on it. Returns how many
 -- documents were written, changed or removed.
 -- Written together like the invoices above; o_corvanta_scrie_factc_rosu_una takes the others.
-create function o_corvanta_scrie_factC_Rosu(pemitent text)
+create or replace function o_corvanta_scrie_factC_Rosu(pemitent text)
 returns int4
 language plpgsql as $$
 declare
@@ -336,10 +368,12 @@ begin
     where e.tip_doc = 'FactCI rosu'
       and not e.id_doc = any(v_ids)
       and exists (select 1 from doc_com d where d.tirsa_other_doc_id = e.id_doc);
+    -- The credit notes are the run's last step: its documents into the stored remaining amounts.
+    perform doc_com_rest_fold();
     return v_n;
 end $$;
 
-create function o_corvanta_scrie_factc_rosu_una(pemitent text, o o_corvanta_factc_rosu)
+create or replace function o_corvanta_scrie_factc_rosu_una(pemitent text, o o_corvanta_factc_rosu)
 returns boolean
 language plpgsql as $$
 begin
@@ -371,7 +405,7 @@ end $$;
 -- documents and its own document, unless money was collected on one of those documents or
 -- another document credits it: then nothing is deleted and the call fails. An unknown pid
 -- deletes nothing. Returns the number of invoices deleted (0 or 1).
-create function o_corvanta_fact_sterge(pid int4)
+create or replace function o_corvanta_fact_sterge(pid int4)
 returns int4
 language plpgsql as $$
 declare

@@ -224,3 +224,6 @@ join doc_com d on d.nr_doc = x.nr_doc;
 -- One error left by an earlier import.
 insert into tirsa_ins_doc_err (id_doc, tip_doc, err_msg) values
     (5099, 'Invoice', 'Agentia 199 nu are partener asociat (partener.tirsa_agency_id)');
+
+-- The sample documents into the stored remaining amounts.
+select doc_com_rest_fold();

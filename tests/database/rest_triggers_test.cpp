@@ -1,6 +1,6 @@
-// The stored remaining amounts follow every write to documents, credit notes and
-// collections: row by row or set-based, through the import functions, and from two
-// sessions writing the same documents at once.
+// The remaining amounts follow every write to documents, credit notes and collections: row by
+// row or set-based, through the import functions, and from two sessions writing the same
+// documents at once; before the written documents are folded into the stored rows and after.
 #include "database/RestReference.h"
 #include "support/TestDatabase.h"
 
@@ -91,11 +91,16 @@ TEST_F(DatabaseRestTriggers, StoredAmountsFollowEveryWrite) {
         SCOPED_TRACE(step.what);
         s.exec(step.sql);
         ExpectViewMatchesReference(s);
+        s.exec("select doc_com_rest_fold()");
+        ExpectViewMatchesReference(s);
     }
+    // Stored rows emptied and filled again from the documents as they are now.
+    s.exec("truncate doc_com_rest_curent, doc_com_rest_pending; select doc_com_rest_fill()");
+    ExpectViewMatchesReference(s);
 }
 
 // Two sessions writing at once: `first` runs in a transaction left open; `second` starts
-// while it is open and has to wait for it wherever the two meet; then `first` commits.
+// while it is open (and waits only where the writes themselves meet); then `first` commits.
 struct Concurrent {
     std::string what;
     std::string first;

@@ -2,6 +2,7 @@
 // error list), what a repeated import does, what a broken reply or document does, and the
 // removal of an imported invoice.
 #include "database/QueryCatalog.h"
+#include "database/RestReference.h"
 #include "import/ImportDb.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +441,56 @@ TEST_F(ImportFunctions, AnInvoiceWithCollectionsIsNotDeleted) {
         }
         EXPECT_EQ(snapshot(), before);
     }
+}
+
+// An invoice the platform changed keeps its credit notes and its collections in order: its
+// credit notes follow it to another partner; a change of currency while it, or a credit note of
+// it, has money in the old currency becomes its error row and leaves everything as it was.
+TEST_F(ImportFunctions, AChangedInvoiceTakesItsCreditNotesAlongOrIsRefused) {
+    struct Case {
+        std::string what;
+        std::string change;    // of the stored invoice, as a new reply would make it
+        std::string documents; // the invoice's documents afterwards
+        std::string error;     // its error row afterwards
+    };
+    const std::string kept = "TRS-1015|O'Brien Travel Ltd|EUR|620.00,TRS-1015R|O'Brien Travel Ltd|EUR|-120.00";
+    const Case cases[] = {
+        {"another partner", "update tirsa_fact set agency_id = 105 where id = 5015",
+         "TRS-1015|Gamma Travel SRL|EUR|620.00,TRS-1015R|Gamma Travel SRL|EUR|-120.00", "<none>"},
+        {"another currency with a credit note", "update tirsa_fact set currency = 'RON' where id = 5015", kept,
+         "Factura \"TRS-1015\" (id 5015): moneda documentului nu poate deveni RON: documentul are incasari sau "
+         "stornari in EUR"},
+        {"another partner and currency", "update tirsa_fact set agency_id = 105, currency = 'ron' where id = 5015", kept,
+         "Factura \"TRS-1015\" (id 5015): moneda documentului nu poate deveni RON: documentul are incasari sau "
+         "stornari in EUR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TestDatabase copy(testsupport::Template::Company);
+        ImportDb d(copy.conninfo());
+        d.s.exec(c.change);
+        d.scrieFactC();
+        d.scrieFactCRosu();
+        EXPECT_EQ(d.scalar("select string_agg(concat_ws('|', nr_doc, partener, moneda, val_mon), ',' order by id) "
+                           "from doc_com where tirsa_fact_id = 5015"),
+                  c.documents);
+        EXPECT_EQ(errorOf(d, 5015, "FactCI"), c.error);
+        dbtest::ExpectViewMatchesReference(d.s);
+    }
+}
+
+TEST_F(ImportFunctions, AnInvoiceWithCollectionsKeepsItsCurrency) {
+    s.exec("update tirsa_fact set currency = 'RON' where id = 5002");
+    scrieFactC();
+    EXPECT_EQ(scalar("select concat_ws('|', moneda, val_mon) from doc_com where tirsa_fact_id = 5002"), "EUR|850.50");
+    EXPECT_EQ(errorOf(*this, 5002, "FactCI"),
+              "Factura \"TRS-1002\" (id 5002): moneda documentului nu poate deveni RON: documentul are incasari sau "
+              "stornari in EUR");
+    // Mended on the platform: the next import writes it and its error goes.
+    s.exec("update tirsa_fact set currency = 'EUR', amount = 900 where id = 5002");
+    EXPECT_EQ(scrieFactC(), 1);
+    EXPECT_EQ(errorOf(*this, 5002, "FactCI"), "<none>");
+    dbtest::ExpectViewMatchesReference(s);
 }
 
 }  // namespace
