@@ -11,6 +11,8 @@
 #include "receivables/u_fTirsaConfigEmail.h"
 #include "receivables/u_fTirsaRestIncNames.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 TfTirsaRestInc* fTirsaRestInc = nullptr;
@@ -233,6 +235,8 @@ void TfTirsaRestInc::ButtonTrimiteEmailPdfClick() { sendStatements(StatementAtta
 
 void TfTirsaRestInc::sendStatements(StatementAttachment attachment) {
     requireSearch();
+    statementView_->DataController()->SetDataSource(dsouRestDeIncasat);
+    const auto unbind = qScopeGuard([this] { statementView_->DataController()->SetDataSource(nullptr); });
     sendStatementBatch({.partners = *dsPartRestInc,
                         .partner = *dsPartRestIncpartener,
                         .country = *dsPartRestInctara,

@@ -210,6 +210,7 @@ private:
     // The invoices as the statement shows them, whatever the user did to cxGrid1: a hidden grid
     // with the same design on the same data (a child of the invoices panel).
     TcxGrid* statementGrid_ = nullptr;
+    TcxGridDBTableView* statementView_ = nullptr;
 };
 
 extern TfTirsaRestInc* fTirsaRestInc;

@@ -177,11 +177,13 @@ void TfTirsaRestInc::createInvoicesView() {
 
     // The statement the batch e-mails: the same view on the same invoices, never shown, so that
     // what the user does to the invoices grid (filter, collapsed groups, grouping, widths) never
-    // reaches a customer.
-    const Grid statement = makeGrid(dxPanelDetaliiRestInc, QStringLiteral("cxGridStatement"), dsouRestDeIncasat);
+    // reaches a customer. It is bound to the invoices only while a batch runs (see
+    // sendStatements): bound all the time, it would be rebuilt beside the visible grid at every search.
+    const Grid statement = makeGrid(dxPanelDetaliiRestInc, QStringLiteral("cxGridStatement"), nullptr);
     statement.grid->SetAlign(alNone);
     statement.grid->hide();
     statementGrid_ = statement.grid;
+    statementView_ = statement.view;
     setUpInvoicesView(statement.view);
 }
 
