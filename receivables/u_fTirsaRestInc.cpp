@@ -235,8 +235,8 @@ void TfTirsaRestInc::ButtonTrimiteEmailPdfClick() { sendStatements(StatementAtta
 
 void TfTirsaRestInc::sendStatements(StatementAttachment attachment) {
     requireSearch();
-    statementView_->DataController()->SetDataSource(dsouRestDeIncasat);
     const auto unbind = qScopeGuard([this] { statementView_->DataController()->SetDataSource(nullptr); });
+    statementView_->DataController()->SetDataSource(dsouRestDeIncasat);
     sendStatementBatch({.partners = *dsPartRestInc,
                         .partner = *dsPartRestIncpartener,
                         .country = *dsPartRestInctara,

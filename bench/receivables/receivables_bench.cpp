@@ -182,8 +182,15 @@ Workbook readInvoices() {
         if (ref.kind == RowRef::Group) {
             wb.cells.push_back({Cell::Text, row, 0, dc->groupText(ref.index).toStdString(), 0, {}, 1});
         } else if (ref.kind == RowRef::GroupFooter) {
-            const QVariant sum = dc->Summary()->GroupSummaryValues(ref.index, 0);
-            if (sum.isValid()) wb.cells.push_back({Cell::Number, row, 2, {}, sum.toDouble(), {}, 4});
+            // A sum over several currencies takes a row per currency, as the grid's export writes it.
+            const TcxSummaryResult sum = dc->Summary()->GroupSummaryResult(ref.index, 0);
+            if (!sum.IsSplit()) {
+                if (sum.Value.isValid()) wb.cells.push_back({Cell::Number, row, 2, {}, sum.Value.toDouble(), {}, 4});
+            }
+            for (size_t line = 0; line < sum.ByCurrency.size(); ++line) {
+                if (line > 0) wb.levels.push_back({++row, level});
+                wb.cells.push_back({Cell::Number, row, 2, {}, sum.ByCurrency[line].second.toDouble(), {}, 4});
+            }
         } else {
             for (size_t c = 0; c < columns.size(); ++c) {
                 const QVariant v = dc->Values(ref.index, columns[c]);

@@ -3,6 +3,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
 
 namespace corvanta::data {
 
@@ -99,25 +100,31 @@ void DetailSwaps::run() {
     close();
     const std::vector<Swap> swaps = std::move(swaps_);
     swaps_.clear();
+    // Every step is taken even when one before it fails, so that no grid is left with rows of
+    // another master than its neighbours; the first failure is raised at the end.
+    std::exception_ptr failed;
+    const auto attempt = [&failed](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!failed) failed = std::current_exception();
+        }
+    };
     std::vector<char> placed(swaps.size(), 0);
+    for (size_t i = 0; i < swaps.size(); ++i) attempt([&] { placed[i] = swaps[i].place() ? 1 : 0; });
     std::vector<std::pair<const void*, std::function<void()>>> next;
-    const auto announce = [&] {
+    {
         DetailSwaps telling(Mode::Deferring);
         for (size_t i = 0; i < swaps.size(); ++i)
-            if (placed[i]) swaps[i].announce();
+            if (placed[i]) attempt(swaps[i].announce);
         next = std::move(telling.deferred_);
-    };
-    try {
-        for (size_t i = 0; i < swaps.size(); ++i) placed[i] = swaps[i].place() ? 1 : 0;
-    } catch (...) {
-        announce();  // those already in place still reach their grids
-        throw;
     }
-    announce();
-    if (next.empty()) return;
-    DetailSwaps level;
-    for (auto& reread : next) reread.second();
-    level.run();
+    if (!next.empty()) {
+        DetailSwaps level;
+        for (auto& reread : next) attempt(reread.second);
+        attempt([&level] { level.run(); });
+    }
+    if (failed) std::rethrow_exception(failed);
 }
 
 }  // namespace corvanta::data

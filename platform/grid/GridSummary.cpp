@@ -78,8 +78,12 @@ QVariant SummaryAccumulator::result() const {
 
 }  // namespace corvanta::grid
 
-TcxSummaryResult TcxDataSummary::FooterSummaryResult(int item) const {
-    return item >= 0 && item < static_cast<int>(footerResults_.size()) ? footerResults_[item] : TcxSummaryResult();
+namespace {
+const TcxSummaryResult kNoResult;
+}  // namespace
+
+const TcxSummaryResult& TcxDataSummary::FooterSummaryResult(int item) const {
+    return item >= 0 && item < static_cast<int>(footerResults_.size()) ? footerResults_[item] : kNoResult;
 }
 
 QVariant TcxDataSummary::FooterSummaryValues(int item) const { return FooterSummaryResult(item).Value; }
@@ -99,10 +103,10 @@ QString TcxDataSummary::FooterText(const TcxGridDBColumn* column) const {
     return parts.join(QLatin1Char(' '));
 }
 
-TcxSummaryResult TcxDataSummary::GroupSummaryResult(int group, int item) const {
-    if (group < 0 || group >= static_cast<int>(groupResults_.size())) return {};
+const TcxSummaryResult& TcxDataSummary::GroupSummaryResult(int group, int item) const {
+    if (group < 0 || group >= static_cast<int>(groupResults_.size())) return kNoResult;
     const auto& results = groupResults_[group];
-    return item >= 0 && item < static_cast<int>(results.size()) ? results[item] : TcxSummaryResult();
+    return item >= 0 && item < static_cast<int>(results.size()) ? results[item] : kNoResult;
 }
 
 QVariant TcxDataSummary::GroupSummaryValues(int group, int item) const { return GroupSummaryResult(group, item).Value; }

@@ -104,7 +104,7 @@ public:
     // Result of footer item i (null when there is none or it is split by currency), the whole
     // result, and its formatted text.
     QVariant FooterSummaryValues(int item) const;
-    TcxSummaryResult FooterSummaryResult(int item) const;
+    const TcxSummaryResult& FooterSummaryResult(int item) const;
     QString FooterSummaryTexts(int item) const;
     // The footer text under a column (items of that column joined by blanks).
     QString FooterText(const TcxGridDBColumn* column) const;
@@ -112,7 +112,7 @@ public:
     // Results of the group items for group `group` (an index of the view's grouping), as for
     // the footer.
     QVariant GroupSummaryValues(int group, int item) const;
-    TcxSummaryResult GroupSummaryResult(int group, int item) const;
+    const TcxSummaryResult& GroupSummaryResult(int group, int item) const;
     QString GroupFooterText(int group, const TcxGridDBColumn* column) const;
 
     // Filled by the data controller after each rebuild.

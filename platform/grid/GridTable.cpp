@@ -60,7 +60,9 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(RowKindRole).toInt() != RowRef::Data || option->text.isEmpty()) return;
+    // No rectangle: asked for the size the text wants (fitting a column to its contents), which
+    // must be measured on the whole text.
+    if (index.data(RowKindRole).toInt() != RowRef::Data || option->text.isEmpty() || !option->rect.isValid()) return;
     // The style elides too, but only where it lays the text out; doing it here gives the text
     // that is painted, for every cell the same way.
     const QWidget* widget = option->widget;
