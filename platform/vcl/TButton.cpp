@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QStyleHints>
 
 #include <utility>
@@ -26,8 +25,11 @@ void TButton::SetDefault(bool value) {
 }
 
 void TButton::pressed() {
-    if (partOfLastPress() || working_) return;
+    if (partOfLastPress()) return;
     auto* form = dynamic_cast<TForm*>(window());
+    // One run of a window at a time: a press that comes through a pause of a run (a message
+    // pause, not a wait) would start a second one, from this button or another.
+    if (startsWork_ && form && form->WorkRunning()) return;
     // A modal form that has its result is closing: no press acts on it any more.
     if (form && form->isModal() && form->ModalResult() != mrNone) return;
     if (modalResult_ != mrNone && form) form->SetModalResult(modalResult_);
@@ -35,15 +37,14 @@ void TButton::pressed() {
         corvanta::callGuarded(OnClick);
         return;
     }
-    const QScopedValueRollback running(working_, true);
     corvanta::callGuarded([&] { form->RunWork(OnClick); });
 }
 
 bool TButton::partOfLastPress() {
-    const std::optional<ulong> at = std::exchange(pressTime_, std::nullopt);
+    const std::optional<quint64> at = std::exchange(pressTime_, std::nullopt);
     if (!doubleClickIsOnePress_ || !at) return false;
-    const std::optional<ulong> before = std::exchange(lastPressTime_, at);
-    const auto interval = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const std::optional<quint64> before = std::exchange(lastPressTime_, at);
+    const auto interval = static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     return before && *at >= *before && *at - *before < interval;
 }
 

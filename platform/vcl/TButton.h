@@ -45,8 +45,7 @@ private:
     TModalResult modalResult_ = mrNone;
     bool default_ = false;
     bool startsWork_ = false;
-    bool working_ = false;
     bool doubleClickIsOnePress_ = false;
-    std::optional<ulong> pressTime_;      // window-system time of the mouse press being clicked
-    std::optional<ulong> lastPressTime_;  // and of the one before
+    std::optional<quint64> pressTime_;      // window-system time of the mouse press being clicked
+    std::optional<quint64> lastPressTime_;  // and of the one before
 };
