@@ -117,10 +117,6 @@ select k.partener, k.data_scadenta, k.moneda, k.data_doc, k.tip_doc, k.nr_doc, k
 from doc_com_rest_calcul k
 where k.id_doc_com in (select p.id_doc_com from pending p);
 
-set client_min_messages = warning;  -- "does not exist, skipping" is the usual case
-drop view if exists doc_com_rest_pending_root;
-reset client_min_messages;
-
 -- Moves the pending documents into the stored rows. One statement, so one snapshot: it
 -- removes exactly the pending rows it sees and stores the documents as that same snapshot
 -- shows them; a write that this snapshot does not show keeps its pending row, so the view
@@ -201,6 +197,12 @@ create or replace function doc_com_rest_fill()
 returns int4
 language plpgsql as $$
 begin
+    -- The fold does nothing under an older snapshot: the fill would report success and leave
+    -- every document to be worked out at each read.
+    if current_setting('transaction_isolation') <> 'read committed' then
+        raise exception 'doc_com_rest_fill: resturile se completeaza doar cu izolare read committed, nu %',
+            current_setting('transaction_isolation');
+    end if;
     perform pg_advisory_xact_lock(hashtext('doc_com_rest_fold'));
     insert into doc_com_rest_pending (id_doc_com) values (null);
     return doc_com_rest_fold();  -- the lock is already this transaction's
